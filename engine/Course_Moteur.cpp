@@ -1,0 +1,218 @@
+// Move rules. Everything is exact integer arithmetic: the step count of a trace is the
+// whole part of the length, samples are truncated toward zero, distances compare squares.
+#include "Course_Moteur.h"
+
+#include "BoiteMessage.h"
+#include "Nombres.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEffet ChercherEffet(const TPartieCourse& partie, std::int32_t couleur) {
+    TEffet resultat = EffetAucun;
+    for (const TEffet& e : partie.Circuit.Effets)
+        if (e.Couleur == couleur) resultat = e; // no early exit: the last entry wins
+    return resultat;
+}
+
+bool CouleurDejaVue(std::int32_t couleur, const TEffetsListe& liste) {
+    return std::any_of(liste.begin(), liste.end(),
+                       [couleur](const TEffet& e) { return e.Couleur == couleur; });
+}
+
+std::int64_t RacineEntiere(unsigned __int128 carre) {
+    auto n = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(carre)));
+    // The floating estimate is within one or two of the answer; settle it exactly.
+    while (n > 0 && static_cast<unsigned __int128>(n) * n > carre) --n;
+    while (static_cast<unsigned __int128>(n + 1) * (n + 1) <= carre) ++n;
+    return n;
+}
+
+namespace {
+
+// Sample i of n on the segment from a to b, one coordinate: a + i x (b - a) / n, exactly,
+// truncated toward zero.
+inline std::int64_t Echantillon(std::int64_t a, std::int64_t d, std::int64_t i, std::int64_t n) {
+    const __int128 num = static_cast<__int128>(a) * n + static_cast<__int128>(i) * d;
+    return static_cast<std::int64_t>(num / n); // C++ division truncates toward zero
+}
+
+// The first i in [debut, fin] for which the monotonic coordinate lies strictly between
+// `bas` and `haut` is found by bisection, so that a segment reaching far outside the board
+// costs only its samples on the board. Returns the sub-range [premier, dernier] of i whose
+// coordinate is inside (empty when premier > dernier).
+struct TPlage {
+    std::int64_t premier, dernier;
+};
+
+TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t bas,
+                   std::int64_t haut) {
+    auto dedans = [&](std::int64_t i) {
+        const std::int64_t v = Echantillon(a, d, i, n);
+        return v > bas && v < haut;
+    };
+    // The coordinate moves monotonically with i: "below the range", "inside", "above" come
+    // in one order (or its reverse), so the inside samples form one run.
+    auto avant = [&](std::int64_t i) { // true while the sample has not yet reached the range
+        const std::int64_t v = Echantillon(a, d, i, n);
+        return d >= 0 ? v <= bas : v >= haut;
+    };
+    std::int64_t lo = 0, hi = n + 1; // first i with !avant(i)
+    while (lo < hi) {
+        const std::int64_t m = lo + (hi - lo) / 2;
+        if (avant(m)) lo = m + 1; else hi = m;
+    }
+    const std::int64_t premier = lo;
+    auto apres = [&](std::int64_t i) { // true once the sample has left the range
+        const std::int64_t v = Echantillon(a, d, i, n);
+        return d >= 0 ? v >= haut : v <= bas;
+    };
+    lo = premier;
+    hi = n + 1; // first i with apres(i)
+    while (lo < hi) {
+        const std::int64_t m = lo + (hi - lo) / 2;
+        if (apres(m)) hi = m; else lo = m + 1;
+    }
+    TPlage p{premier, lo - 1};
+    if (p.premier <= p.dernier && !dedans(p.premier)) p.dernier = p.premier - 1;
+    return p;
+}
+
+} // namespace
+
+void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe& liste) {
+    liste.clear();
+    const std::int64_t dx = static_cast<std::int64_t>(B.X) - A.X;
+    const std::int64_t dy = static_cast<std::int64_t>(B.Y) - A.Y;
+    const std::int64_t n =
+        RacineEntiere(static_cast<unsigned __int128>(static_cast<__int128>(dx) * dx) +
+                      static_cast<unsigned __int128>(static_cast<__int128>(dy) * dy));
+    if (n == 0) return;
+    const TBitmap* zones = partie.Circuit.Zones.get();
+    if (zones == nullptr) return; // a race without a zone map reads nothing
+
+    // Only samples with 0 < x < 640 and 0 < y < 480 are read; they form one run of i.
+    const TPlage px = PlageDedans(A.X, dx, n, 0, LargeurPlateau);
+    const TPlage py = PlageDedans(A.Y, dy, n, 0, HauteurPlateau);
+    const std::int64_t premier = std::max(px.premier, py.premier);
+    const std::int64_t dernier = std::min(px.dernier, py.dernier);
+    if (premier > dernier) return;
+
+    // prev is the sample before, read or not: the stop point of an obstacle.
+    std::int64_t prevX = premier == 0 ? A.X : Echantillon(A.X, dx, premier - 1, n);
+    std::int64_t prevY = premier == 0 ? A.Y : Echantillon(A.Y, dy, premier - 1, n);
+    for (std::int64_t i = premier; i <= dernier; ++i) {
+        const std::int64_t x = Echantillon(A.X, dx, i, n);
+        const std::int64_t y = Echantillon(A.Y, dy, i, n);
+        const auto couleur = static_cast<std::int32_t>(
+            zones->Pixel(static_cast<int>(x), static_cast<int>(y)));
+        if (!CouleurDejaVue(couleur, liste)) {
+            TEffet e = ChercherEffet(partie, couleur);
+            if (e.Genre == geObstacle) {
+                e.Valeur1 = static_cast<std::int32_t>(prevX);
+                e.Valeur2 = static_cast<std::int32_t>(prevY);
+            }
+            liste.push_back(e);
+        }
+        prevX = x;
+        prevY = y;
+    }
+}
+
+bool DansZone(TPoint point, const TZone& zone) {
+    const __int128 dx = static_cast<std::int64_t>(point.X) - zone.Centre.X;
+    const __int128 dy = static_cast<std::int64_t>(point.Y) - zone.Centre.Y;
+    const __int128 r = zone.Rayon;
+    return dx * dx + dy * dy <= r * r;
+}
+
+bool CoupValide(const TPartieCourse& partie, std::uint8_t joueur, TPoint point) {
+    if (joueur >= partie.NombreJoueurs()) return false;
+    if (joueur != partie.JoueurCourant) return false;
+    const TJoueurInfos& j = partie.Joueur(joueur);
+    return DansZone(point, TZone{j.Cible, j.RayonCible});
+}
+
+namespace {
+
+void AppliquerEffet(const TPartieCourse& partie, TJoueurInfos& j, const TEffet& e) {
+    switch (e.Genre) {
+    case geAdherence:
+        if (e.Valeur1 > static_cast<std::int32_t>(j.ToursEffet))
+            // The count has 8 bits: a longer grip holds for the most it can, 255 moves.
+            j.ToursEffet = static_cast<std::uint8_t>(std::min<std::int32_t>(e.Valeur1, 255));
+        j.FacteurZone = e.Valeur2 / 100.0;
+        break;
+    case geVitesse:
+        j.DeriveX = e.Valeur1;
+        j.DeriveY = e.Valeur2;
+        j.FacteurVitesse = e.Valeur3 / 100.0;
+        break;
+    case geCheckpoint:
+        if (e.Valeur1 == static_cast<std::int32_t>(j.CheckpointsPasses) + 1) {
+            ++j.CheckpointsPasses;
+            if (static_cast<std::int32_t>(j.CheckpointsPasses) == partie.Circuit.NbCheckpoints) {
+                ++j.Tours;
+                j.CheckpointsPasses = 0;
+                AfficherMessage("Vous avez fait " + std::to_string(j.Tours) + " tour(s).");
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void JouerCoup(TPartieCourse& partie, std::uint8_t joueur, TPoint point) {
+    if (joueur >= partie.NombreJoueurs()) return;
+    TJoueurInfos& j = partie.Joueur(joueur);
+    TEffetsListe liste;
+    TracerTrajet(partie, j.DernierePosition(), point, liste);
+
+    // The last obstacle met decides where the car stops.
+    TPoint nouvelle = point;
+    std::size_t indexObstacle = AucunObstacle;
+    for (std::size_t k = 0; k < liste.size(); ++k) {
+        if (liste[k].Genre == geObstacle) {
+            nouvelle = TPoint{liste[k].Valeur1, liste[k].Valeur2};
+            j.ToursEffet = 0;
+            indexObstacle = k;
+        }
+    }
+    j.AjouterPosition(nouvelle);
+
+    ++partie.JoueurCourant;
+    if (partie.JoueurCourant >= partie.NombreJoueurs()) partie.JoueurCourant = 0;
+
+    // Effects met before the stop apply to the player who moved, in path order.
+    for (std::size_t k = 0; k < liste.size() && k < indexObstacle; ++k)
+        AppliquerEffet(partie, j, liste[k]);
+    liste.clear();
+    CalculerCibles(partie);
+}
+
+void CalculerCible(const TPartieCourse& partie, std::uint8_t joueur, TZone& zone) {
+    if (joueur >= partie.NombreJoueurs()) return;
+    const TJoueurInfos& j = partie.Joueur(joueur);
+    const TPoint l = j.DernierePosition();
+    const TPoint v = j.Vitesse();
+    std::int32_t cx = Enveloppe32(static_cast<std::int64_t>(l.X) + v.X);
+    std::int32_t cy = Enveloppe32(static_cast<std::int64_t>(l.Y) + v.Y);
+    cx = std::clamp(cx, 0, LargeurPlateau);
+    cy = std::clamp(cy, 0, HauteurPlateau);
+    std::int32_t rayon = RayonBase;
+    if (j.ToursEffet > 0) rayon = Enveloppe32(ArrondiProduit(RayonBase, j.FacteurZone));
+    if (rayon < RayonMinimum) rayon = RayonMinimum;
+    zone = TZone{TPoint{cx, cy}, rayon};
+}
+
+void CalculerCibles(TPartieCourse& partie) {
+    for (int k = 0; k < partie.NombreJoueurs(); ++k) {
+        TZone zone;
+        CalculerCible(partie, static_cast<std::uint8_t>(k), zone);
+        partie.Joueur(k).Cible = zone.Centre;
+        partie.Joueur(k).RayonCible = zone.Rayon;
+    }
+}
