@@ -78,6 +78,31 @@ TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t 
     return p;
 }
 
+// One coordinate of the samples, stepped without a division per sample: the exact value
+// (a x n + i x d) / n is kept as a floor quotient and a remainder in [0, n).
+class TPas {
+public:
+    TPas(std::int64_t a, std::int64_t d, std::int64_t i, std::int64_t n) : n_(n) {
+        const __int128 num = static_cast<__int128>(a) * n + static_cast<__int128>(i) * d;
+        q_ = static_cast<std::int64_t>(num / n);
+        r_ = static_cast<std::int64_t>(num % n);
+        if (r_ < 0) r_ += n, --q_;
+        dq_ = d / n;
+        dr_ = d % n;
+        if (dr_ < 0) dr_ += n, --dq_;
+    }
+    // Truncated toward zero, as the exact quotient is.
+    std::int64_t Valeur() const { return (q_ < 0 && r_ != 0) ? q_ + 1 : q_; }
+    void Avancer() {
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= n_) r_ -= n_, ++q_;
+    }
+
+private:
+    std::int64_t n_, q_, r_, dq_, dr_;
+};
+
 } // namespace
 
 void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe& liste) {
@@ -92,30 +117,51 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
     if (zones == nullptr) return; // a race without a zone map reads nothing
 
     // Only samples with 0 < x < 640 and 0 < y < 480 are read; they form one run of i.
-    const TPlage px = PlageDedans(A.X, dx, n, 0, LargeurPlateau);
-    const TPlage py = PlageDedans(A.Y, dy, n, 0, HauteurPlateau);
-    const std::int64_t premier = std::max(px.premier, py.premier);
-    const std::int64_t dernier = std::min(px.dernier, py.dernier);
-    if (premier > dernier) return;
+    auto surPlateau = [](TPoint p) {
+        return p.X > 0 && p.X < LargeurPlateau && p.Y > 0 && p.Y < HauteurPlateau;
+    };
+    std::int64_t premier = 0, dernier = n;
+    if (!surPlateau(A) || !surPlateau(B)) {
+        const TPlage px = PlageDedans(A.X, dx, n, 0, LargeurPlateau);
+        const TPlage py = PlageDedans(A.Y, dy, n, 0, HauteurPlateau);
+        premier = std::max(px.premier, py.premier);
+        dernier = std::min(px.dernier, py.dernier);
+        if (premier > dernier) return;
+    }
 
     // prev is the sample before, read or not: the stop point of an obstacle.
     std::int64_t prevX = premier == 0 ? A.X : Echantillon(A.X, dx, premier - 1, n);
     std::int64_t prevY = premier == 0 ? A.Y : Echantillon(A.Y, dy, premier - 1, n);
+    TPas sx(A.X, dx, premier, n), sy(A.Y, dy, premier, n);
+    // A run of samples on one colour is common: its verdict is kept from the sample before.
+    std::int32_t derniere = -1;
+    bool derniereListee = false;
     for (std::int64_t i = premier; i <= dernier; ++i) {
-        const std::int64_t x = Echantillon(A.X, dx, i, n);
-        const std::int64_t y = Echantillon(A.Y, dy, i, n);
+        const std::int64_t x = sx.Valeur();
+        const std::int64_t y = sy.Valeur();
         const auto couleur = static_cast<std::int32_t>(
             zones->Pixel(static_cast<int>(x), static_cast<int>(y)));
-        if (!CouleurDejaVue(couleur, liste)) {
+        if (couleur == derniere && derniereListee) {
+            // already in the list: nothing to add
+        } else if (couleur == derniere) {
+            liste.push_back(EffetAucun); // a colour without an entry adds a record each time
+        } else if (CouleurDejaVue(couleur, liste)) {
+            derniere = couleur;
+            derniereListee = true;
+        } else {
             TEffet e = ChercherEffet(partie, couleur);
             if (e.Genre == geObstacle) {
                 e.Valeur1 = static_cast<std::int32_t>(prevX);
                 e.Valeur2 = static_cast<std::int32_t>(prevY);
             }
+            derniere = couleur;
+            derniereListee = e.Couleur == couleur;
             liste.push_back(e);
         }
         prevX = x;
         prevY = y;
+        sx.Avancer();
+        sy.Avancer();
     }
 }
 
