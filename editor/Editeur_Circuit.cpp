@@ -1,0 +1,85 @@
+// The editor's routines: new drawing, modes, freehand lines, zone fills and saving.
+#include "Editeur_Circuit.h"
+
+#include "Canvas.h"
+#include "ImageEcriture.h"
+
+void InitialisationCircuit(TEditeurCircuit& e) {
+    auto image = std::make_unique<TBitmap>(LargeurCircuit, HauteurCircuit, clBlanc);
+    image->Canvas.CouleurCrayon = clNoir;
+    image->Canvas.EpaisseurCrayon = 2;
+    e.ImageCircuit = std::move(image);
+    e.DernierPoint = Point(-1, -1);
+    e.PointDePlume = false;
+}
+
+void ChoisirModeTrait(TEditeurCircuit& e) {
+    e.ModeTrait = true;
+    e.ModeZonage = false;
+}
+
+void ChoisirModeZonage(TEditeurCircuit& e, std::string_view terrain) {
+    e.ModeZonage = true;
+    e.ModeTrait = false;
+    e.CouleurZone = Terrains[0].Couleur;
+    for (const TTerrain& t : Terrains)
+        if (t.Nom == terrain) e.CouleurZone = t.Couleur;
+}
+
+TPointeur PointeurMode(const TEditeurCircuit& e) {
+    if (e.ModeTrait) return TPointeur::Croix;
+    if (e.ModeZonage) return TPointeur::Main;
+    return TPointeur::Fleche;
+}
+
+void PresserCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint p) {
+    if (!gaucheTenu || !e.ImageCircuit) return;
+    e.DernierPoint = p;
+    e.PointDePlume = true;
+    if (e.ImageCircuit->Pixel(p.X, p.Y) != clNoir && e.ModeZonage)
+        ColorierUneZone(e, vue, p.X, p.Y);
+}
+
+void SurvolerCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint p) {
+    // Before any mode the pointer is left as it is: the arrow.
+    if (e.ModeTrait || e.ModeZonage) vue.DefinirPointeur(PointeurMode(e));
+    if (!gaucheTenu || !e.ModeTrait || !e.PointDePlume || !e.ImageCircuit) return;
+    TCanvas canvas(*e.ImageCircuit);
+    canvas.Etat().CouleurCrayon = clNoir;
+    canvas.MoveTo(e.DernierPoint.X, e.DernierPoint.Y);
+    canvas.LineTo(p.X, p.Y);
+    vue.Redessiner();
+    e.DernierPoint = p;
+}
+
+void ColorierUneZone(TEditeurCircuit& e, TVueEditeur& vue, int X, int Y) {
+    if (!e.ImageCircuit) return;
+    TCanvas canvas(*e.ImageCircuit);
+    canvas.Etat().CouleurPinceau = e.CouleurZone;
+    canvas.Etat().StylePinceau = TBrushStyle::bsSolid;
+    canvas.FloodFill(X, Y, clNoir);
+    vue.Redessiner();
+}
+
+std::string NomFichierEnregistre(const std::string& nom, int indexFiltre) {
+    switch (indexFiltre) {
+    case 1:
+        return nom + ".BMP";
+    case 2:
+        return nom + ".GIF";
+    default:
+        return {};
+    }
+}
+
+void EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement& dialogue) {
+    if (!e.ImageCircuit) return;
+    std::string nom;
+    int index = 0;
+    if (!dialogue.Executer(nom, index)) return;
+    const std::string chemin = NomFichierEnregistre(nom, index);
+    if (index == 1)
+        EnregistrerBMP(*e.ImageCircuit, chemin);
+    else if (index == 2)
+        EnregistrerGIF(*e.ImageCircuit, chemin);
+}

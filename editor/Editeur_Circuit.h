@@ -1,0 +1,82 @@
+// The editor's drawing, its modes and the routines that the editor window forwards to.
+#pragma once
+
+#include "Bitmap.h"
+#include "Point.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Everything the editor keeps between events; the program has one editor.
+struct TEditeurCircuit {
+    std::unique_ptr<TBitmap> ImageCircuit; // none until the first "Nouveau" or "Effacer"
+    bool ModeTrait = false;                // freehand line mode
+    bool ModeZonage = false;               // fill mode
+    TPoint DernierPoint{-1, -1};           // last pen point; (-1, -1) for none
+    // Whether there is a pen point. Kept apart from DernierPoint because a held drag may
+    // pass through (-1, -1) itself, just outside the area, and must not end there.
+    bool PointDePlume = false;
+    TCouleur CouleurZone = 25500; // fill colour, set whenever fill mode is chosen
+};
+
+struct TTerrain {
+    std::string_view Nom;
+    TCouleur Couleur; // 0x00BBGGRR
+};
+
+// The five terrains, in the order the list shows them.
+inline constexpr std::array<TTerrain, 5> Terrains{{
+    {"Falaise", 25500},
+    {"Herbe", 52736},
+    {"Huile", 6500608},
+    {"Route", 13553358},
+    {"Sable", 52991},
+}};
+
+constexpr int LargeurCircuit = 640;
+constexpr int HauteurCircuit = 480;
+
+enum class TPointeur { Fleche, Croix, Main };
+
+// What the routines may do to the window: show the drawing again, change the pointer.
+class TVueEditeur {
+  public:
+    virtual ~TVueEditeur() = default;
+    virtual void Redessiner() = 0;
+    virtual void DefinirPointeur(TPointeur p) = 0;
+};
+
+// Asks the user for a file name and a format (filter 1: bitmap, 2: GIF); false if cancelled.
+class TDialogueEnregistrement {
+  public:
+    virtual ~TDialogueEnregistrement() = default;
+    virtual bool Executer(std::string& nom, int& indexFiltre) = 0;
+};
+
+// A new white 640x480 drawing, black 2-pixel pen, no pen point. Modes are kept.
+void InitialisationCircuit(TEditeurCircuit& e);
+
+void ChoisirModeTrait(TEditeurCircuit& e);
+// Fill mode with the colour of the named terrain; "Falaise" for any other text.
+void ChoisirModeZonage(TEditeurCircuit& e, std::string_view terrain);
+
+// The pointer over the drawing area for the current mode.
+TPointeur PointeurMode(const TEditeurCircuit& e);
+
+// A press on the drawing area: starts a stroke, and fills in fill mode. Only counts while
+// the left button is held.
+void PresserCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint p);
+// A move over the drawing area: pointer shape, then a line from the pen point in line mode
+// while the left button is held.
+void SurvolerCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint p);
+// Fills the region around (X, Y), bounded by black, with CouleurZone, and redraws.
+void ColorierUneZone(TEditeurCircuit& e, TVueEditeur& vue, int X, int Y);
+
+// The file that a save writes: the dialog's name with ".BMP" (filter 1) or ".GIF"
+// (filter 2) always appended; empty for any other filter.
+std::string NomFichierEnregistre(const std::string& nom, int indexFiltre);
+// Asks for a name and writes the drawing; nothing without a drawing or when cancelled.
+// Throws EFCreateError when the file cannot be written (the drawing is unchanged).
+void EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement& dialogue);
