@@ -1,0 +1,412 @@
+// BMP and GIF readers: exact colours in every stored form, and clear errors on bad files.
+#include "Erreurs.h"
+#include "FabriqueImages.h"
+#include "ImageLecture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr TCouleur Jaune = 0x00CEFF; // #FFCE00 as ImageMagick was told
+constexpr TCouleur Brun = 0x00639C;  // #9C6300
+constexpr TCouleur Bleu = 0x633100;  // #003163
+
+const std::string Fixtures = VIROLAC_FIXTURES;
+
+// The picture that the committed fixtures hold (the 8-bit one has a grey ramp on row 0).
+TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
+    TBitmap b(largeur, hauteur, Jaune);
+    for (int y = 10; y <= finCarre; ++y)
+        for (int x = 10; x <= finCarre; ++x)
+            b.SetPixel(x, y, Brun);
+    b.SetPixel(largeur - 1, hauteur - 1, Bleu);
+    return b;
+}
+
+class Dossier : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dossier_ =
+            fs::temp_directory_path() /
+            ("virolac-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dossier_);
+        fs::create_directories(dossier_);
+    }
+    void TearDown() override { fs::remove_all(dossier_); }
+    std::string Ecrire(const std::string& nom, const std::string& octets) {
+        const std::string chemin = (dossier_ / nom).string();
+        EcrireFichier(chemin, octets);
+        return chemin;
+    }
+    fs::path dossier_;
+};
+
+// ---- Windows bitmaps ----
+
+struct CasFixture {
+    const char* fichier;
+    int largeur, hauteur, finCarre;
+};
+
+class FixtureBMP : public ::testing::TestWithParam<CasFixture> {};
+
+TEST_P(FixtureBMP, EveryPixelHasTheStoredColour) {
+    const CasFixture c = GetParam();
+    const auto b = LireBMP(Fixtures + "/" + c.fichier);
+    ASSERT_EQ(b->Width(), c.largeur);
+    ASSERT_EQ(b->Height(), c.hauteur);
+    const TBitmap attendu = ImageAttendue(c.largeur, c.hauteur, c.finCarre);
+    const int premiereLigne = std::string(c.fichier) == "f8.bmp" ? 1 : 0;
+    for (int y = premiereLigne; y < c.hauteur; ++y)
+        for (int x = 0; x < c.largeur; ++x)
+            ASSERT_EQ(b->Pixel(x, y), attendu.Pixel(x, y)) << c.fichier << " " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMagick, FixtureBMP,
+                         ::testing::Values(CasFixture{"f4.bmp", 64, 48, 30},
+                                           CasFixture{"f8.bmp", 64, 48, 30},
+                                           CasFixture{"f24.bmp", 64, 48, 30},
+                                           CasFixture{"frle8.bmp", 640, 480, 100}));
+
+TEST(LireBMP, EightBitPaletteKeepsItsGreyRamp) {
+    const auto b = LireBMP(Fixtures + "/f8.bmp");
+    EXPECT_EQ(b->Pixel(0, 0), 0x000000u);
+    EXPECT_EQ(b->Pixel(15, 0), 0x787878u);
+    EXPECT_EQ(b->Pixel(31, 0), 0xF8F8F8u);
+    EXPECT_EQ(b->Pixel(32, 0), Jaune);
+}
+
+TEST_F(Dossier, TopDownAndBottomUpBitmapsGiveTheSamePixels) {
+    TBitmap image(5, 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.SetPixel(x, y, 0x010203u * (y * 5 + x) + 0x00102030u);
+    for (bool hautEnBas : {false, true}) {
+        const auto b = LireBMP(Ecrire("i.bmp", OctetsBMP24(image, hautEnBas)));
+        EXPECT_TRUE(b->MemesPixels(image)) << (hautEnBas ? "top-down" : "bottom-up");
+    }
+}
+
+TEST_F(Dossier, BackslashesInThePathAreSeparators) {
+    fs::create_directories(dossier_ / "pistes");
+    Ecrire("pistes/f.bmp", OctetsBMP24(TBitmap(2, 2, Brun)));
+    const auto b = LireBMP(dossier_.string() + "\\pistes\\f.bmp");
+    EXPECT_EQ(b->Pixel(1, 1), Brun);
+    try {
+        LireBMP(dossier_.string() + "\\pistes\\absent.bmp");
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Impossible d'ouvrir le fichier " + dossier_.string() + "\\pistes\\absent.bmp");
+    }
+}
+
+void Poser16(std::string& s, std::size_t i, std::uint32_t v) {
+    s[i] = static_cast<char>(v & 0xFF);
+    s[i + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void Poser32(std::string& s, std::size_t i, std::uint32_t v) {
+    Poser16(s, i, v & 0xFFFF);
+    Poser16(s, i + 2, v >> 16);
+}
+
+struct CasBMPAbime {
+    const char* nom;
+    std::function<std::string()> octets;
+    const char* suite; // what follows the path in the message
+};
+
+std::string Petit() {
+    return OctetsBMP24(TBitmap(8, 4, Jaune));
+}
+std::string Modifie(std::function<void(std::string&)> f) {
+    std::string s = Petit();
+    f(s);
+    return s;
+}
+
+const char* const NonValide = " n'est pas une image BMP valide";
+
+class BMPAbime : public Dossier, public ::testing::WithParamInterface<CasBMPAbime> {};
+
+TEST_P(BMPAbime, RaisesAReadErrorNamingTheFile) {
+    const std::string chemin = Ecrire("x.bmp", GetParam().octets());
+    const std::string suite = GetParam().suite;
+    const bool tropGrande = suite.rfind(" est trop grande", 0) == 0;
+    try {
+        LireBMP(chemin);
+        FAIL() << "accepted";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (tropGrande ? "L'image " : "Le fichier ") + chemin + suite);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fichiers, BMPAbime,
+    ::testing::Values(
+        CasBMPAbime{"vide", [] { return std::string(); }, NonValide},
+        CasBMPAbime{"gif", [] { return std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;"); },
+                    NonValide},
+        CasBMPAbime{"entete_seul", [] { return Petit().substr(0, 30); }, NonValide},
+        CasBMPAbime{"tronque_d_un_octet", [] { return Petit().substr(0, Petit().size() - 1); },
+                    NonValide},
+        CasBMPAbime{"rle8_tronque",
+                    [] { return LireFichier(Fixtures + "/frle8.bmp").substr(0, 3000); }, NonValide},
+        CasBMPAbime{"rle8_sans_fin",
+                    [] {
+                        std::string s = LireFichier(Fixtures + "/frle8.bmp");
+                        Poser32(s, 34, 0); // no declared size: the stream itself must end
+                        return s.substr(0, 3000);
+                    },
+                    NonValide},
+        CasBMPAbime{"entete_0", [] { return Modifie([](std::string& s) { Poser32(s, 14, 0); }); },
+                    NonValide},
+        CasBMPAbime{"bits_7", [] { return Modifie([](std::string& s) { Poser16(s, 28, 7); }); },
+                    NonValide},
+        CasBMPAbime{"plans_0", [] { return Modifie([](std::string& s) { Poser16(s, 26, 0); }); },
+                    NonValide},
+        CasBMPAbime{"largeur_0", [] { return Modifie([](std::string& s) { Poser32(s, 18, 0); }); },
+                    NonValide},
+        CasBMPAbime{"hauteur_0", [] { return Modifie([](std::string& s) { Poser32(s, 22, 0); }); },
+                    NonValide},
+        CasBMPAbime{"decalage_hors_fichier",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 10, 100000); }); },
+                    NonValide},
+        CasBMPAbime{"decalage_dans_l_entete",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 10, 20); }); }, NonValide},
+        CasBMPAbime{"rle8_en_24_bits",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 30, 1); }); }, NonValide},
+        CasBMPAbime{"compression_inconnue",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 30, 9); }); }, NonValide},
+        CasBMPAbime{"immense",
+                    [] {
+                        return Modifie([](std::string& s) {
+                            Poser32(s, 18, 65535);
+                            Poser32(s, 22, 65535);
+                        });
+                    },
+                    " est trop grande (65535x65535)"},
+        CasBMPAbime{"immense_haut_en_bas",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 22, 0x80000000u); }); },
+                    " est trop grande (8x2147483648)"},
+        CasBMPAbime{"trop_large",
+                    [] { return Modifie([](std::string& s) { Poser32(s, 18, 20000); }); },
+                    " est trop grande (20000x4)"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// ---- GIF ----
+
+TGifTest GifSimple() {
+    TGifTest g;
+    g.largeurEcran = g.largeur = 4;
+    g.hauteurEcran = g.hauteur = 2;
+    g.tableGlobale = {0x0000FF, 0x00FF00, 0xFF0000, Jaune};
+    g.indices = {0, 1, 2, 3, 3, 2, 1, 0};
+    return g;
+}
+
+void VerifierIndices(const TBitmap& b, const TGifTest& g, const std::vector<TCouleur>& table) {
+    ASSERT_EQ(b.Width(), g.largeurEcran);
+    ASSERT_EQ(b.Height(), g.hauteurEcran);
+    for (int y = 0; y < g.hauteur; ++y)
+        for (int x = 0; x < g.largeur; ++x)
+            ASSERT_EQ(b.Pixel(g.gauche + x, g.haut + y),
+                      table[g.indices[static_cast<std::size_t>(y * g.largeur + x)]])
+                << x << "," << y;
+}
+
+TEST_F(Dossier, GifGlobalTableGivesExactColours) {
+    const TGifTest g = GifSimple();
+    VerifierIndices(*LireGIF(Ecrire("g.gif", OctetsGIF(g))), g, g.tableGlobale);
+}
+
+TEST_F(Dossier, GifLocalTableWinsOverTheGlobalOne) {
+    TGifTest g = GifSimple();
+    g.tableGlobale = {0x000000, 0xFFFFFF};
+    g.tableLocale = {Jaune, Brun, Bleu, 0x123456};
+    VerifierIndices(*LireGIF(Ecrire("g.gif", OctetsGIF(g))), g, g.tableLocale);
+}
+
+TEST_F(Dossier, GifInterlacedRowsLandInPlace) {
+    TGifTest g;
+    g.largeurEcran = g.largeur = 3;
+    g.hauteurEcran = g.hauteur = 21; // every pass, and a partial last group of 8
+    for (int i = 0; i < 32; ++i)
+        g.tableGlobale.push_back(0x010000u * i + 0x000100u * (31 - i) + 7);
+    for (int y = 0; y < g.hauteur; ++y)
+        for (int x = 0; x < 3; ++x)
+            g.indices.push_back(static_cast<std::uint8_t>(y + x));
+    g.entrelace = true;
+    VerifierIndices(*LireGIF(Ecrire("g.gif", OctetsGIF(g))), g, g.tableGlobale);
+}
+
+TEST_F(Dossier, GifScreenOutsideTheFrameTakesTheBackgroundEntry) {
+    TGifTest g;
+    g.largeurEcran = 6;
+    g.hauteurEcran = 5;
+    g.tableGlobale = {0x0000FF, 0x00FF00, Brun, Jaune};
+    g.fond = 2;
+    g.gauche = 1;
+    g.haut = 2;
+    g.largeur = 3;
+    g.hauteur = 2;
+    g.indices = {0, 1, 3, 3, 1, 0};
+    const auto b = LireGIF(Ecrire("g.gif", OctetsGIF(g)));
+    VerifierIndices(*b, g, g.tableGlobale);
+    EXPECT_EQ(b->Pixel(0, 0), Brun);
+    EXPECT_EQ(b->Pixel(5, 4), Brun);
+    EXPECT_EQ(b->Pixel(0, 2), Brun);
+
+    g.tableLocale = g.tableGlobale; // without a global table the background is black
+    g.tableGlobale.clear();
+    const auto n = LireGIF(Ecrire("n.gif", OctetsGIF(g)));
+    VerifierIndices(*n, g, g.tableLocale);
+    EXPECT_EQ(n->Pixel(0, 0), clNoir);
+}
+
+TEST_F(Dossier, GifTransparencyAndLaterFramesAreIgnored) {
+    TGifTest g = GifSimple();
+    g.transparence = true;
+    g.secondeImage = true;
+    VerifierIndices(*LireGIF(Ecrire("g.gif", OctetsGIF(g))), g, g.tableGlobale);
+}
+
+TEST_F(Dossier, GifOfABitmapReadsBackTheSamePixels) {
+    TBitmap image = ImageAttendue(640, 480, 100);
+    image.SetPixel(320, 240, 0x000000);
+    const auto b = LireGIF(Ecrire("g.gif", OctetsGIFDe(image)));
+    EXPECT_TRUE(b->MemesPixels(image));
+}
+
+std::string EnteteGif(std::uint32_t largeur, std::uint32_t hauteur) {
+    std::string s = "GIF89a";
+    s += static_cast<char>(largeur & 0xFF);
+    s += static_cast<char>(largeur >> 8);
+    s += static_cast<char>(hauteur & 0xFF);
+    s += static_cast<char>(hauteur >> 8);
+    s += std::string("\x80\x00\x00", 3);             // global table of 2 entries
+    s += std::string("\x00\x00\x00\xFF\xFF\xFF", 6); // black, white
+    return s;
+}
+
+struct CasGIFAbime {
+    const char* nom;
+    std::function<std::string()> octets;
+    const char* suite;
+};
+
+class GIFAbime : public Dossier, public ::testing::WithParamInterface<CasGIFAbime> {};
+
+TEST_P(GIFAbime, RaisesAReadErrorNamingTheFile) {
+    const std::string chemin = Ecrire("x.gif", GetParam().octets());
+    const std::string suite = GetParam().suite;
+    const bool tropGrande = suite.rfind(" est trop grande", 0) == 0;
+    try {
+        LireGIF(chemin);
+        FAIL() << "accepted";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (tropGrande ? "L'image " : "Le fichier ") + chemin + suite);
+    }
+}
+
+const char* const GifNonValide = " n'est pas une image GIF valide";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fichiers, GIFAbime,
+    ::testing::Values(
+        CasGIFAbime{"vide", [] { return std::string(); }, GifNonValide},
+        CasGIFAbime{"bmp", [] { return Petit(); }, GifNonValide},
+        CasGIFAbime{"sans_image", [] { return EnteteGif(4, 4) + ";"; },
+                    " n'est pas une image GIF valide (aucune image)"},
+        CasGIFAbime{"fin_brutale", [] { return EnteteGif(4, 4); }, GifNonValide},
+        CasGIFAbime{"tronque",
+                    [] {
+                        const std::string s = OctetsGIFDe(ImageAttendue(64, 48, 30));
+                        return s.substr(0, s.size() / 2);
+                    },
+                    GifNonValide},
+        CasGIFAbime{"indice_hors_table",
+                    [] {
+                        TGifTest g = GifSimple();
+                        g.tableGlobale = {0x000000, 0xFFFFFF}; // 2 entries, index 3 used
+                        return OctetsGIF(g);
+                    },
+                    " n'est pas une image GIF valide (couleur hors de la table)"},
+        CasGIFAbime{"image_hors_ecran",
+                    [] {
+                        TGifTest g = GifSimple();
+                        g.largeurEcran = 3;
+                        return OctetsGIF(g);
+                    },
+                    " n'est pas une image GIF valide (image hors de l'écran logique)"},
+        CasGIFAbime{"image_immense_sur_petit_ecran",
+                    [] {
+                        // Image descriptor 65535x65535 at (0,0), no local table.
+                        return EnteteGif(640, 480) +
+                               std::string(",\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x00\x02", 11);
+                    },
+                    " n'est pas une image GIF valide (image hors de l'écran logique)"},
+        CasGIFAbime{"ecran_vide", [] { return EnteteGif(0, 0) + ";"; }, GifNonValide},
+        CasGIFAbime{"ecran_immense", [] { return EnteteGif(65535, 65535) + ";"; },
+                    " est trop grande (65535x65535)"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// ---- Both ----
+
+TEST_F(Dossier, AFileThatCannotBeOpenedIsAFileOpenError) {
+    fs::create_directories(dossier_ / "rep.bmp");
+    fs::create_directories(dossier_ / "rep.gif");
+    for (const std::string nom : {"absent.bmp", "rep.bmp", "absent.gif", "rep.gif"}) {
+        const std::string chemin = (dossier_ / nom).string();
+        const bool gif = nom.ends_with(".gif");
+        try {
+            gif ? LireGIF(chemin) : LireBMP(chemin);
+            FAIL() << nom;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier " + chemin);
+        }
+    }
+}
+
+// Damaged copies of valid files: each is either read or refused with EReadError.
+TEST_F(Dossier, MutatedFilesNeverCrash) {
+    const std::vector<std::pair<std::string, bool>> bases = {
+        {OctetsGIFDe(ImageAttendue(32, 24, 20)), true},
+        {LireFichier(Fixtures + "/f8.bmp"), false},
+        {LireFichier(Fixtures + "/f4.bmp"), false},
+        {LireFichier(Fixtures + "/frle8.bmp"), false}};
+    std::mt19937 alea(12345);
+    int lus = 0, refuses = 0;
+    for (const auto& [base, gif] : bases)
+        for (int essai = 0; essai < 200; ++essai) {
+            std::string s = base;
+            const int changements = 1 + static_cast<int>(alea() % 4);
+            for (int k = 0; k < changements; ++k) {
+                // Mostly the headers and tables, where sizes and offsets live.
+                const std::size_t i =
+                    alea() % 2 ? alea() % std::min<std::size_t>(s.size(), 1100) : alea() % s.size();
+                s[i] = static_cast<char>(alea());
+            }
+            if (alea() % 8 == 0) s.resize(alea() % s.size());
+            const std::string chemin = Ecrire(gif ? "m.gif" : "m.bmp", s);
+            try {
+                gif ? LireGIF(chemin) : LireBMP(chemin);
+                ++lus;
+            } catch (const EReadError&) {
+                ++refuses;
+            }
+        }
+    EXPECT_GT(refuses, 0);
+    EXPECT_GT(lus, 0);
+}
+
+} // namespace
