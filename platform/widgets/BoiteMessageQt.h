@@ -1,0 +1,16 @@
+// TBoiteMessageQt: the real modal message boxes, shown with QMessageBox.
+#pragma once
+
+#include "BoiteMessage.h"
+
+class QMessageBox;
+
+class TBoiteMessageQt : public TBoiteMessage {
+  public:
+    // Blocks in the box's own event loop until the user closes it.
+    void Afficher(TGenreMessage genre, const std::string& texte) override;
+};
+
+// Sets up the box for a message without showing it: title, icon, text and one button.
+// Separate so that the look of each kind can be checked without a user to close it.
+void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte);

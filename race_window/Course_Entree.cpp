@@ -1,0 +1,38 @@
+// Mouse input: a valid press plays a move; a movement updates the pointer and the caption.
+#include "Course_Entree.h"
+
+#include "Course_Moteur.h"
+#include "Nombres.h"
+
+bool PartieJouable(const TPartieCourse& partie) {
+    return partie.JoueurCourant < partie.NombreJoueurs() && partie.Circuit.Zones != nullptr;
+}
+
+void CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y,
+                    TFenetrePlateau& fenetre) {
+    if (!PartieJouable(partie)) return;
+    const TPoint P{X, Y};
+    if (!CoupValide(partie, partie.JoueurCourant, P)) return;
+    // A lap message, if any, is shown inside JouerCoup: the board is redrawn only once
+    // the user has closed it.
+    JouerCoup(partie, partie.JoueurCourant, P);
+    DessinerPlateau(partie);
+    AfficherPlateau(partie, fenetre);
+}
+
+std::string TitreSurvol(TCouleur couleur) {
+    return std::string(TitreFenetre) + " - $" + IntToHex(couleur, 6);
+}
+
+void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y,
+                     TFenetrePlateau& fenetre) {
+    // Without a player or a zone map there is nothing to aim at nor to read: the window
+    // keeps the arrow and its plain caption.
+    if (!PartieJouable(partie)) {
+        fenetre.DefinirCurseur(TCurseur::crDefault);
+        fenetre.DefinirTitre(TitreFenetre);
+        return;
+    }
+    MettreAJourCurseur(partie, TPoint{X, Y}, fenetre);
+    fenetre.DefinirTitre(TitreSurvol(partie.Circuit.Zones->Pixel(X, Y)));
+}

@@ -1,0 +1,32 @@
+// Mouse input on the board: a press plays a move, a movement sets pointer and caption.
+#pragma once
+
+#include "Course_Etat.h"
+#include "Course_Sortie.h"
+
+#include <cstdint>
+#include <string>
+
+// What the mouse routines may touch of the race window: its client area, its pointer
+// shape and its caption.
+class TFenetrePlateau : public TSurfaceAffichage, public TControleCurseur {
+  public:
+    virtual void DefinirTitre(const std::string& titre) = 0; // UTF-8
+};
+
+constexpr const char* TitreFenetre = "Virolac";
+
+// Whether the race can take moves and be hovered: it has a current player and a zone map.
+// A window whose set-up failed holds a race without players.
+bool PartieJouable(const TPartieCourse& partie);
+
+// Plays the current player's move to (X, Y) if that point is in its target circle, then
+// redraws the board and copies it onto the window at once. Otherwise nothing happens.
+void CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y,
+                    TFenetrePlateau& fenetre);
+// Pointer shape for (X, Y), and the caption "Virolac - $" with the zone-map colour there
+// (FFFFFFFF outside the map).
+void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y,
+                     TFenetrePlateau& fenetre);
+// The caption for a zone colour: at least six upper-case hexadecimal digits.
+std::string TitreSurvol(TCouleur couleur);
