@@ -76,7 +76,7 @@ TLigneCentrale::TLigneCentrale(const std::vector<TVecteur>& controles, double pa
         const double angle = std::atan2(u.x * v.y - u.y * v.x, Scalaire(u, v));
         brut[k] = angle / pas_;
     }
-    constexpr int lissage = 6;
+    constexpr int lissage = 15;
     courbures_.resize(nombre);
     for (std::size_t k = 0; k < nombre; ++k) {
         double somme = 0.0;

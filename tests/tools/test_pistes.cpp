@@ -1,0 +1,268 @@
+// The bundled tracks: each loads without a message, fits its zone map, and a lap can be driven.
+#include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
+#include "Course_Moteur.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TPisteFournie {
+    const char* fichier;
+    int checkpoints;
+    TCouleur falaise; // the obstacle colour tells the zone map's colours: GIF cube or drawn
+    TCouleur route;
+};
+
+std::ostream& operator<<(std::ostream& os, const TPisteFournie& p) {
+    return os << p.fichier;
+}
+
+constexpr TPisteFournie Pistes[] = {
+    {"ovale.pcr", 4, 0x006699, 0xCCCCCC},
+    {"virages.pcr", 5, 0x00639C, 0xCECECE},
+    {"lac.pcr", 4, 0x006699, 0xCCCCCC},
+};
+
+// Tracks name their images relative to the current folder, as the launcher runs the game.
+class PisteFournie : public testing::TestWithParam<TPisteFournie> {
+  protected:
+    void SetUp() override {
+        dossierAvant_ = fs::current_path();
+        fs::current_path(DOSSIER_PISTES);
+        ReinitialiserChargeur();
+        TBoiteMessageTemporaire boite;
+        circuit_ = ChargerCircuit(GetParam().fichier);
+        messagesAuChargement_ = boite->messages;
+    }
+    void TearDown() override { fs::current_path(dossierAvant_); }
+
+    std::set<TCouleur> CouleursDesZones() const {
+        std::set<TCouleur> couleurs;
+        for (int y = 0; y < circuit_.Zones->Height(); ++y)
+            for (int x = 0; x < circuit_.Zones->Width(); ++x)
+                couleurs.insert(circuit_.Zones->Pixel(x, y));
+        return couleurs;
+    }
+    std::set<TCouleur> Obstacles() const {
+        std::set<TCouleur> o;
+        for (const TEffet& e : circuit_.Effets)
+            if (e.Genre == geObstacle) o.insert(static_cast<TCouleur>(e.Couleur));
+        return o;
+    }
+
+    fs::path dossierAvant_;
+    TRenseignementCircuit circuit_;
+    std::vector<TBoiteMessageEnregistreuse::TMessage> messagesAuChargement_;
+};
+
+TEST_P(PisteFournie, SeChargeSansAucunMessage) {
+    for (const auto& m : messagesAuChargement_)
+        ADD_FAILURE() << "message while loading: " << m.texte;
+    ASSERT_TRUE(circuit_.Image);
+    ASSERT_TRUE(circuit_.Zones);
+    EXPECT_EQ(circuit_.Image->Width(), 640);
+    EXPECT_EQ(circuit_.Image->Height(), 480);
+    EXPECT_EQ(circuit_.Zones->Width(), 640);
+    EXPECT_EQ(circuit_.Zones->Height(), 480);
+    EXPECT_FALSE(circuit_.Nom.empty());
+    EXPECT_EQ(circuit_.NbCheckpoints, GetParam().checkpoints);
+}
+
+// One effect of each kind, checkpoints numbered 1..N once each, colours of the right family.
+TEST_P(PisteFournie, EffetsDesQuatreGenres) {
+    std::map<std::int32_t, int> parGenre;
+    std::vector<std::int32_t> numeros;
+    std::set<std::int32_t> couleurs;
+    for (const TEffet& e : circuit_.Effets) {
+        ++parGenre[e.Genre];
+        EXPECT_TRUE(couleurs.insert(e.Couleur).second) << "colour listed twice: " << e.Couleur;
+        if (e.Genre == geCheckpoint) numeros.push_back(e.Valeur1);
+    }
+    for (std::int32_t genre : {geObstacle, geAdherence, geVitesse, geCheckpoint})
+        EXPECT_GE(parGenre[genre], 1) << "no effect of kind " << genre;
+    std::vector<std::int32_t> attendus(static_cast<std::size_t>(GetParam().checkpoints));
+    for (std::size_t k = 0; k < attendus.size(); ++k)
+        attendus[k] = static_cast<std::int32_t>(k + 1);
+    EXPECT_EQ(numeros, attendus);
+    EXPECT_TRUE(Obstacles().count(GetParam().falaise));
+}
+
+// Every effect colour is somewhere on the zone map, and the map holds no colour besides
+// them but the plain road: a stray colour (a GIF reduction, a blurred edge) would be a
+// zone without the effect that the picture promises.
+TEST_P(PisteFournie, CouleursDesZonesEtDesEffetsConcordent) {
+    const std::set<TCouleur> presentes = CouleursDesZones();
+    std::set<TCouleur> sansEffet = presentes;
+    for (const TEffet& e : circuit_.Effets) {
+        EXPECT_TRUE(presentes.count(static_cast<TCouleur>(e.Couleur)))
+            << "effect colour absent from the zone map: " << std::hex << e.Couleur;
+        sansEffet.erase(static_cast<TCouleur>(e.Couleur));
+    }
+    EXPECT_EQ(sansEffet, std::set<TCouleur>{GetParam().route});
+}
+
+TEST_P(PisteFournie, HuitDepartsDistinctsSurLaRoute) {
+    std::set<std::pair<int, int>> vus;
+    for (int k = 1; k <= 8; ++k) {
+        const TPoint d = circuit_.Departs[k];
+        EXPECT_TRUE(d.X > 0 && d.X < 640 && d.Y > 0 && d.Y < 480) << "slot " << k;
+        // The start sits on plain road: no effect at all under it.
+        EXPECT_EQ(circuit_.Zones->Pixel(d.X, d.Y), GetParam().route) << "slot " << k;
+        EXPECT_TRUE(vus.insert({d.X, d.Y}).second) << "slot " << k << " shares its point";
+    }
+}
+
+// ---- A lap driven through the engine ------------------------------------------------------
+
+constexpr int Infini = std::numeric_limits<int>::max();
+
+// Path length (2 a straight step, 3 a diagonal one) from every pixel to the nearest pixel
+// of a colour, going round obstacles.
+std::vector<int> DistancesVers(const TBitmap& zones, TCouleur cible,
+                               const std::set<TCouleur>& obstacles) {
+    const int w = zones.Width(), h = zones.Height();
+    std::vector<int> dist(static_cast<std::size_t>(w) * h, Infini);
+    using TEntree = std::pair<int, int>; // distance, pixel
+    std::priority_queue<TEntree, std::vector<TEntree>, std::greater<>> file;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (zones.Pixel(x, y) == cible) {
+                dist[static_cast<std::size_t>(y * w + x)] = 0;
+                file.push({0, y * w + x});
+            }
+    while (!file.empty()) {
+        const auto [d, i] = file.top();
+        file.pop();
+        if (d > dist[static_cast<std::size_t>(i)]) continue;
+        const int x = i % w, y = i / w;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h ||
+                    obstacles.count(zones.Pixel(nx, ny)))
+                    continue;
+                const int nd = d + (dx != 0 && dy != 0 ? 3 : 2);
+                int& actuelle = dist[static_cast<std::size_t>(ny * w + nx)];
+                if (nd < actuelle) {
+                    actuelle = nd;
+                    file.push({nd, ny * w + nx});
+                }
+            }
+    }
+    return dist;
+}
+
+// Beam search over the real engine: each round, every kept race tries every point of its
+// target circle on a copy, and the races that have gone furthest round the lap are kept.
+// Progress is checkpoints passed, then the path length still to go to the next one.
+std::vector<TPoint> PlanifierUnTour(const TPartieCourse& depart) {
+    const TRenseignementCircuit& c = depart.Circuit;
+    std::set<TCouleur> obstacles;
+    std::map<std::int32_t, TCouleur> couleurDuNumero;
+    for (const TEffet& e : c.Effets) {
+        if (e.Genre == geObstacle) obstacles.insert(static_cast<TCouleur>(e.Couleur));
+        if (e.Genre == geCheckpoint) couleurDuNumero[e.Valeur1] = static_cast<TCouleur>(e.Couleur);
+    }
+    std::vector<std::vector<int>> distances(static_cast<std::size_t>(c.NbCheckpoints) + 1);
+    for (int k = 1; k <= c.NbCheckpoints; ++k)
+        distances[static_cast<std::size_t>(k)] =
+            DistancesVers(*c.Zones, couleurDuNumero.at(k), obstacles);
+
+    struct TEtat {
+        std::unique_ptr<TPartieCourse> partie;
+        std::vector<TPoint> coups;
+        long long avance;
+    };
+    const auto avance = [&](const TPartieCourse& p) {
+        const TJoueurInfos& j = p.Joueur(0);
+        const long long faits = j.Tours * c.NbCheckpoints + j.CheckpointsPasses;
+        const TPoint pos = j.DernierePosition();
+        const int d = distances[static_cast<std::size_t>(j.CheckpointsPasses) + 1]
+                               [static_cast<std::size_t>(pos.Y * 640 + pos.X)];
+        return faits * 10'000'000LL - (d == Infini ? 5'000'000LL : d);
+    };
+
+    std::vector<TEtat> faisceau;
+    faisceau.push_back({depart.Copie(), {}, 0});
+    constexpr std::size_t Largeur = 40;
+    for (int tour = 0; tour < 150; ++tour) {
+        std::vector<TEtat> suivants;
+        for (const TEtat& e : faisceau) {
+            const TJoueurInfos& j = e.partie->Joueur(0);
+            const int r = j.RayonCible;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const TPoint p{j.Cible.X + dx, j.Cible.Y + dy};
+                    if (p.X <= 0 || p.Y <= 0 || p.X >= 640 || p.Y >= 480 ||
+                        !CoupValide(*e.partie, 0, p))
+                        continue;
+                    auto essai = e.partie->Copie();
+                    JouerCoup(*essai, 0, p);
+                    TEtat s{std::move(essai), e.coups, 0};
+                    s.coups.push_back(p);
+                    s.avance = avance(*s.partie);
+                    if (s.partie->Joueur(0).Tours >= 1) return s.coups;
+                    suivants.push_back(std::move(s));
+                }
+        }
+        std::sort(suivants.begin(), suivants.end(),
+                  [](const TEtat& a, const TEtat& b) { return a.avance > b.avance; });
+        // Keep one race per position and momentum, so the beam does not fill with twins.
+        std::set<std::array<int, 4>> vus;
+        faisceau.clear();
+        for (TEtat& s : suivants) {
+            const TJoueurInfos& j = s.partie->Joueur(0);
+            const TPoint pos = j.DernierePosition(), v = j.Vitesse();
+            if (!vus.insert({pos.X, pos.Y, v.X, v.Y}).second) continue;
+            faisceau.push_back(std::move(s));
+            if (faisceau.size() == Largeur) break;
+        }
+    }
+    return {};
+}
+
+TEST_P(PisteFournie, UnTourSeFaitEnQuelquesDizainesDeCoups) {
+    TPartieCourse partie;
+    partie.Circuit = circuit_;
+    partie.Joueurs.push_back(std::make_unique<TJoueurInfos>(partie.Circuit.Departs[1]));
+    CalculerCibles(partie);
+
+    std::vector<TPoint> coups;
+    {
+        TBoiteMessageTemporaire essais; // the planner's trial laps announce themselves too
+        coups = PlanifierUnTour(partie);
+    }
+    ASSERT_FALSE(coups.empty()) << "no lap found";
+    EXPECT_LE(coups.size(), 80u) << "a lap should take a few dozen moves";
+    RecordProperty("coups", static_cast<int>(coups.size()));
+
+    TBoiteMessageTemporaire boite;
+    for (std::size_t i = 0; i < coups.size(); ++i) {
+        ASSERT_TRUE(CoupValide(partie, 0, coups[i])) << "move " << i;
+        JouerCoup(partie, 0, coups[i]);
+    }
+    ASSERT_EQ(boite->messages.size(), 1u);
+    EXPECT_EQ(boite->messages[0].genre, TGenreMessage::Information);
+    EXPECT_EQ(boite->messages[0].texte, "Vous avez fait 1 tour(s).");
+    EXPECT_EQ(partie.Joueur(0).Tours, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pistes, PisteFournie, testing::ValuesIn(Pistes),
+                         [](const testing::TestParamInfo<TPisteFournie>& info) {
+                             std::string nom = info.param.fichier;
+                             return nom.substr(0, nom.find('.'));
+                         });
+
+} // namespace
