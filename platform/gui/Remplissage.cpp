@@ -1,7 +1,9 @@
 // TCanvas::FloodFill: border fill by horizontal spans, 4-connected.
 #include "Canvas.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,9 +15,10 @@ struct TGraine {
 } // namespace
 
 // 4-connectivity on purpose: a diagonal step would slip between the pixels of a thin
-// outline, so an 8-connected fill leaks through most 1-pixel lines. The visited mask
-// keeps the fill finite whatever the brush colour, even when it equals the colour that
-// is already there.
+// outline, so an 8-connected fill leaks through most 1-pixel lines. The fill works on a
+// byte map of the pixels still open (not border, not yet filled): that keeps it finite
+// whatever the brush colour, even one equal to colours already in the region, and reads
+// a quarter of the memory that the pixels take.
 void TCanvas::FloodFill(int x, int y, TCouleur bordure) {
     const int l = b_.Width(), h = b_.Height();
     if (x < 0 || y < 0 || x >= l || y >= h) return;
@@ -23,41 +26,46 @@ void TCanvas::FloodFill(int x, int y, TCouleur bordure) {
     if (b_.Pixel(x, y) == bordure) return;
 
     const std::uint32_t remplissage = TBitmap::Stocke(Etat().CouleurPinceau);
-    std::vector<std::uint8_t> vu(static_cast<std::size_t>(l) * h, 0);
-    auto libre = [&](const std::uint32_t* ligne, const std::uint8_t* marques, int i) {
-        return !marques[i] && (ligne[i] & 0x00FFFFFFu) != bordure;
-    };
+    std::vector<std::uint8_t> ouvert(static_cast<std::size_t>(l) * h);
+    for (int j = 0; j < h; ++j) {
+        const std::uint32_t* ligne = b_.Ligne(j);
+        std::uint8_t* o = ouvert.data() + static_cast<std::size_t>(j) * l;
+        for (int i = 0; i < l; ++i)
+            o[i] = (ligne[i] & 0x00FFFFFFu) != bordure;
+    }
 
     std::vector<TGraine> pile;
     pile.push_back({x, y});
     while (!pile.empty()) {
         const TGraine g = pile.back();
         pile.pop_back();
-        std::uint32_t* ligne = b_.Ligne(g.y);
-        std::uint8_t* marques = vu.data() + static_cast<std::size_t>(g.y) * l;
-        if (!libre(ligne, marques, g.x)) continue;
+        std::uint8_t* o = ouvert.data() + static_cast<std::size_t>(g.y) * l;
+        if (!o[g.x]) continue;
 
-        // Widen the seed into the longest free span of its row, then paint it.
-        int gauche = g.x, droite = g.x;
-        while (gauche > 0 && libre(ligne, marques, gauche - 1))
+        // Widen the seed into the longest open span of its row, then paint it. Runs are
+        // found with memchr: the map holds only 0 and 1.
+        int gauche = g.x;
+        while (gauche > 0 && o[gauche - 1])
             --gauche;
-        while (droite + 1 < l && libre(ligne, marques, droite + 1))
-            ++droite;
-        for (int i = gauche; i <= droite; ++i) {
-            ligne[i] = remplissage;
-            marques[i] = 1;
-        }
+        const void* fin = std::memchr(o + g.x, 0, static_cast<std::size_t>(l - g.x));
+        const int droite =
+            (fin ? static_cast<int>(static_cast<const std::uint8_t*>(fin) - o) : l) - 1;
+        std::fill(b_.Ligne(g.y) + gauche, b_.Ligne(g.y) + droite + 1, remplissage);
+        std::memset(o + gauche, 0, static_cast<std::size_t>(droite - gauche + 1));
 
-        // One seed for each free run directly above and below the span.
+        // One seed for each open run directly above and below the span.
         for (int voisine : {g.y - 1, g.y + 1}) {
             if (voisine < 0 || voisine >= h) continue;
-            const std::uint32_t* lv = b_.Ligne(voisine);
-            const std::uint8_t* mv = vu.data() + static_cast<std::size_t>(voisine) * l;
-            bool dansSegment = false;
-            for (int i = gauche; i <= droite; ++i) {
-                const bool f = libre(lv, mv, i);
-                if (f && !dansSegment) pile.push_back({i, voisine});
-                dansSegment = f;
+            const std::uint8_t* ov = ouvert.data() + static_cast<std::size_t>(voisine) * l;
+            const std::uint8_t* p = ov + gauche;
+            const std::uint8_t* const bout = ov + droite + 1;
+            while (p < bout) {
+                p = static_cast<const std::uint8_t*>(
+                    std::memchr(p, 1, static_cast<std::size_t>(bout - p)));
+                if (!p) break;
+                pile.push_back({static_cast<int>(p - ov), voisine});
+                const void* ferme = std::memchr(p, 0, static_cast<std::size_t>(bout - p));
+                p = ferme ? static_cast<const std::uint8_t*>(ferme) : bout;
             }
         }
     }

@@ -66,6 +66,10 @@ struct CasRemplissage {
     std::vector<std::string> apres;
 };
 
+void PrintTo(const CasRemplissage& c, std::ostream* os) {
+    *os << c.nom;
+}
+
 class Remplissage : public testing::TestWithParam<CasRemplissage> {};
 
 TEST_P(Remplissage, RemplitLaZoneBordeeDeNoir) {
