@@ -104,27 +104,26 @@ std::string RepertoireDuCircuit(const std::string& nomFichier) {
     return p == std::string::npos ? std::string{} : nomFichier.substr(0, p);
 }
 
-void LireLignes(std::string_view contenu) {
+} // namespace
+
+std::vector<std::string_view> DecouperLignes(std::string_view contenu) {
     // 0x1A ends the file; the bytes before it on its line still form a line.
     const std::size_t fin = contenu.find('\x1A');
     if (fin != std::string_view::npos) contenu = contenu.substr(0, fin);
+    std::vector<std::string_view> lignes;
     std::size_t p = 0;
     while (p < contenu.size()) {
         const std::size_t cr = contenu.find('\r', p);
-        std::string_view ligne;
         if (cr == std::string_view::npos) {
-            ligne = contenu.substr(p);
-            p = contenu.size();
-        } else {
-            ligne = contenu.substr(p, cr - p);
-            p = cr + 1;
-            if (p < contenu.size() && contenu[p] == '\n') ++p; // one LF after a CR only
+            lignes.push_back(contenu.substr(p));
+            break;
         }
-        AnalyserLigne(std::string(SansCommentaire(ligne)));
+        lignes.push_back(contenu.substr(p, cr - p));
+        p = cr + 1;
+        if (p < contenu.size() && contenu[p] == '\n') ++p; // one LF after a CR only
     }
+    return lignes;
 }
-
-} // namespace
 
 std::string TexteAvant(const std::string& separateur, const std::string& texte) {
     return std::string(Avant(separateur, texte));
@@ -192,7 +191,8 @@ TRenseignementCircuit ChargerCircuit(const std::string& nomFichier) {
     }
     RepertoireCircuit = RepertoireDuCircuit(nomFichier);
     CompteurEffets = 0;
-    LireLignes(contenu);
+    for (const std::string_view ligne : DecouperLignes(contenu))
+        AnalyserLigne(std::string(SansCommentaire(ligne)));
     return CircuitCharge;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The loader's state, which lasts for the whole run: every load updates CircuitCharge line
 // by line, and a field that a file does not set keeps the value of the last load that did.
@@ -17,6 +19,10 @@ extern std::int32_t CompteurEffets;   // "effet" lines read so far in the curren
 // when the file cannot be opened, EConvertError on a malformed number, EFOpenError (or
 // EReadError) when an image cannot be read; the state keeps what the lines before did.
 TRenseignementCircuit ChargerCircuit(const std::string& nomFichier);
+// The lines of a track file's bytes: a CR ends a line (with one LF right after it), a lone
+// LF is an ordinary byte, 0x1A ends the file, and a final CR adds no empty line. The
+// views point into `contenu`.
+std::vector<std::string_view> DecouperLignes(std::string_view contenu);
 // The line without its comment (from the first ";") and without one trailing blank.
 std::string RetirerCommentaire(const std::string& ligne);
 // Applies one prepared line to CircuitCharge.
