@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -431,6 +434,54 @@ class TestEditeur : public QObject {
         QFile f(dossier.filePath(fichier));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(signature.size()), signature);
+    }
+
+    // The real dialog: filters in order, no overwrite question, and the last name and
+    // filter offered again at the next use.
+    void dialogueReelSeSouvient() {
+        QTemporaryDir dossier;
+        TDialogueEnregistrementQt reel(form.get());
+        struct Vu {
+            QStringList filtres;
+            QString filtre, nom;
+            bool sansQuestion = false, enregistrer = false;
+        };
+        auto repondre = [](Vu& vu, const QString& filtre, const QString& nom) {
+            // Never leave the test blocked on an open dialog.
+            QTimer::singleShot(5000, [] {
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    d->reject();
+            });
+            QTimer::singleShot(0, [&vu, filtre, nom] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
+                vu = {d->nameFilters(), d->selectedNameFilter(), champ ? champ->text() : QString(),
+                      d->testOption(QFileDialog::DontConfirmOverwrite),
+                      d->acceptMode() == QFileDialog::AcceptSave};
+                if (filtre.isEmpty() || !champ) return d->reject();
+                d->selectNameFilter(filtre);
+                champ->setText(nom);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        Vu premier, second;
+        std::string nom;
+        int index = 0;
+        repondre(premier, "GIF Image (*.gif)", dossier.filePath("carte"));
+        QVERIFY(reel.Executer(nom, index));
+        QCOMPARE(premier.filtres, QStringList({"Bitmaps (*.bmp)", "GIF Image (*.gif)"}));
+        QCOMPARE(premier.filtre, QString("Bitmaps (*.bmp)"));
+        QCOMPARE(premier.nom, QString("Sans Titre"));
+        QVERIFY(premier.sansQuestion);
+        QVERIFY(premier.enregistrer);
+        QCOMPARE(QString::fromStdString(nom), dossier.filePath("carte"));
+        QCOMPARE(index, 2);
+
+        repondre(second, QString(), QString());
+        QVERIFY(!reel.Executer(nom, index));
+        QCOMPARE(second.filtre, QString("GIF Image (*.gif)"));
+        QCOMPARE(second.nom, QString("carte"));
     }
 
     void dialogueAnnule() {
