@@ -117,6 +117,11 @@ class TestEditeur : public QObject {
         QCOMPARE(form->windowTitle(), QString("Editeur de Circuit"));
         QCOMPARE(form->pos(), QPoint(204, 296));
         QCOMPARE(zone->geometry(), QRect(120, 8, 640, 480));
+        // The client area under the menu: 761 x 488 for the controls, then the status bar.
+        QCOMPARE(form->centralWidget()->size(), QSize(761, 488));
+        QCOMPARE(form->StatusBarCircuit->geometry().top(),
+                 form->centralWidget()->geometry().bottom() + 1);
+        QCOMPARE(form->StatusBarCircuit->size(), QSize(761, 19));
         QCOMPARE(zone->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(form->GroupBoxCircuit->title(), QString("Edition : "));
         QCOMPARE(form->GroupBoxCircuit->geometry(), QRect(0, 8, 113, 478));
