@@ -36,6 +36,8 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The second press of a double click comes as a double-click event, which QWidget
+    // passes to mousePressEvent: a double click is two presses.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
