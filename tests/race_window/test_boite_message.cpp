@@ -1,0 +1,81 @@
+// The real message boxes: title, icon, text and single button of each kind, shown modally.
+#include "BoiteMessageQt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+class TestBoiteMessage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aspect_data() {
+        QTest::addColumn<TGenreMessage>("genre");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<int>("icone");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<int>("role");
+        QTest::newRow("information") << TGenreMessage::Information << "Virolac"
+                                     << int(QMessageBox::NoIcon) << "OK"
+                                     << int(QMessageBox::AcceptRole);
+        QTest::newRow("erreur") << TGenreMessage::Erreur << "Erreur"
+                                << int(QMessageBox::Critical) << "Annuler"
+                                << int(QMessageBox::RejectRole);
+        QTest::newRow("non traitee") << TGenreMessage::ErreurNonTraitee << "Virolac"
+                                     << int(QMessageBox::Critical) << "OK"
+                                     << int(QMessageBox::AcceptRole);
+    }
+
+    // Shown for real: a timer reads the open box and presses its only button.
+    void aspect() {
+        QFETCH(TGenreMessage, genre);
+        QFETCH(QString, titre);
+        QFETCH(int, icone);
+        QFETCH(QString, bouton);
+        QFETCH(int, role);
+        const std::string texte = "Impossible d'ouvrir le fichier <b>été.bmp</b>";
+        QString titreVu, texteVu, boutonVu;
+        int iconeVue = -1, roleVu = -1, nbBoutons = -1;
+        bool modale = false;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            modale = b->isModal();
+            titreVu = b->windowTitle();
+            texteVu = b->text();
+            iconeVue = b->icon();
+            nbBoutons = static_cast<int>(b->buttons().size());
+            boutonVu = b->buttons().first()->text();
+            roleVu = b->buttonRole(b->buttons().first());
+            b->buttons().first()->click();
+        });
+        // A fallback so that a box that was never found cannot hang the test.
+        QTimer secours;
+        secours.setSingleShot(true);
+        QObject::connect(&secours, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        secours.start(5000);
+        TBoiteMessageQt().Afficher(genre, texte);
+        QVERIFY(modale);
+        QCOMPARE(titreVu, titre);
+        QCOMPARE(texteVu, QString::fromUtf8(texte.c_str())); // UTF-8, and no markup read
+        QCOMPARE(iconeVue, icone);
+        QCOMPARE(nbBoutons, 1);
+        QCOMPARE(boutonVu, bouton);
+        QCOMPARE(roleVu, role);
+    }
+
+    void textePlatSansBalises() {
+        QMessageBox b;
+        PreparerBoite(b, TGenreMessage::Erreur, "<i>x</i>");
+        QCOMPARE(b.textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestBoiteMessage)
+#include "test_boite_message.moc"
