@@ -142,12 +142,11 @@ void TCourseMain::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCourseMain::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF pos = event->position();
+    const std::int32_t X = Coordonnee(event->position().x()), Y = Coordonnee(event->position().y());
     // Qt keeps delivering movements outside the window after a press of any button; the
     // window holds the pointer for the left button only.
-    const bool dedans = rect().contains(pos.toPoint());
+    const bool dedans = X >= 0 && X < width() && Y >= 0 && Y < height();
     if (!dedans && !(event->buttons() & Qt::LeftButton)) return;
-    const std::int32_t X = Coordonnee(pos.x()), Y = Coordonnee(pos.y());
     ExecuterGarde([&] { FormMouseMove(X, Y); });
 }
 

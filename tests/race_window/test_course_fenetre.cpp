@@ -148,17 +148,21 @@ class TestCourseFenetre : public QObject {
 
     void demarrage_data() {
         QTest::addColumn<int>("joueurs");
-        QTest::newRow("un") << 1;
-        QTest::newRow("deux") << 2;
-        QTest::newRow("huit") << 8;
+        QTest::addColumn<int>("places"); // a track has eight start points, no more
+        QTest::newRow("un") << 1 << 1;
+        QTest::newRow("deux") << 2 << 2;
+        QTest::newRow("huit") << 8 << 8;
+        QTest::newRow("neuf") << 9 << 8;
+        QTest::newRow("255") << 255 << 8;
     }
     void demarrage() {
         QFETCH(int, joueurs);
+        QFETCH(int, places);
         TCourseMain& w = Ouvrir(joueurs);
         TPartieCourse* p = w.Partie();
         QVERIFY(p);
-        QCOMPARE(p->NombreJoueurs(), joueurs);
-        for (int k = 0; k < joueurs; ++k) {
+        QCOMPARE(p->NombreJoueurs(), places);
+        for (int k = 0; k < places; ++k) {
             QCOMPARE(p->Joueur(k).DernierePosition(), (TPoint{100, 240 + 30 * k}));
             QCOMPARE(p->Joueur(k).Cible, (TPoint{100, 240 + 30 * k}));
         }
@@ -171,7 +175,7 @@ class TestCourseFenetre : public QObject {
                     QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         QCOMPARE(Couleur(g.pixel(100, 240)), CouleurJoueur(0, 1));
         QCOMPARE(Couleur(g.pixel(90, 240)), CouleurJoueur(0, 3)); // target outline
-        if (joueurs == 8) QCOMPARE(Couleur(g.pixel(100, 450)), CouleurJoueur(7, 1)); // entry 8
+        if (places == 8) QCOMPARE(Couleur(g.pixel(100, 450)), CouleurJoueur(7, 1)); // entry 8
         QCOMPARE(w.windowTitle(), QString("Virolac"));
     }
 
