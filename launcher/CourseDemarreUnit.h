@@ -1,0 +1,60 @@
+// TCourseDemarreur: the launcher, the program's main window.
+#pragma once
+
+#include <QSpinBox>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TCourseMain;
+
+// The player count field: any text is allowed while typing; a text that is not a whole
+// number counts as 1, and a number outside 1..8 goes to the nearer bound when the field
+// is left.
+class TSpinEditJoueurs : public QSpinBox {
+    Q_OBJECT
+  public:
+    explicit TSpinEditJoueurs(QWidget* parent);
+
+  protected:
+    QValidator::State validate(QString& texte, int& position) const override;
+    void fixup(QString& texte) const override;
+    int valueFromText(const QString& texte) const override;
+};
+
+class TCourseDemarreur : public QWidget {
+    Q_OBJECT
+  public:
+    // `editeur` is the editor window that "Editeur" shows (may be null in tests).
+    explicit TCourseDemarreur(QWidget* editeur = nullptr);
+
+    QPushButton* Demarrer;
+    TSpinEditJoueurs* NbJoueurs;
+    QLabel* Label2;
+    QLabel* Label1;
+    QListWidget* Circuits;
+    QPushButton* Editeur;
+
+    void FormCreate();
+    void ListerCircuits();
+    void DemarrerClick();
+    void EditeurClick();
+
+    // The folder the tracks were listed from; names are resolved against it.
+    const std::string& Dossier() const { return dossier_; }
+    // The race windows opened so far, oldest first (owned by this window).
+    const std::vector<TCourseMain*>& Courses() const { return courses_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QWidget* editeur_;
+    std::string dossier_;
+    std::vector<TCourseMain*> courses_;
+};

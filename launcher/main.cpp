@@ -1,0 +1,57 @@
+// Start-up: the application, the launcher (main window), the hidden editor, the event loop.
+#include "BoiteMessage.h"
+#include "BoiteMessageQt.h"
+#include "CourseDemarreUnit.h"
+#include "Course_Editeur.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The backstop: an exception that escapes a handler must never cross Qt's event loop.
+class TApplicationVirolac : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* objet, QEvent* evenement) override {
+        try {
+            return QApplication::notify(objet, evenement);
+        } catch (const std::exception& e) {
+            Signaler(e.what());
+        } catch (...) {
+            Signaler("Erreur inconnue");
+        }
+        return false;
+    }
+
+  private:
+    static void Signaler(const std::string& texte) {
+        QTimer::singleShot(
+            0, [texte] { BoiteMessage().Afficher(TGenreMessage::ErreurNonTraitee, texte); });
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The board is 640x480 pixels, one screen pixel each: no scaling on high-DPI screens.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+
+    TApplicationVirolac application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Virolac"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
+
+    TFormEditeurCourse editeur;
+    TCourseDemarreur demarreur(&editeur);
+    demarreur.show();
+    const int code = QApplication::exec();
+    DefinirBoiteMessage(nullptr);
+    return code;
+}

@@ -1,0 +1,108 @@
+// The whole program as a user goes through it: draw and zone a track in the editor, save
+// it as GIF, write its track file, start it from the launcher and drive a lap.
+#include "BoiteMessage.h"
+#include "Course.h"
+#include "CourseDemarreUnit.h"
+#include "Course_Editeur.h"
+#include "PisteFichiers.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class TDialogueScripte : public TDialogueEnregistrement {
+  public:
+    bool Executer(std::string& nom, int& indexFiltre) override {
+        nom = "anneau";
+        indexFiltre = 2; // GIF
+        return true;
+    }
+};
+
+void Glisser(QWidget* w, QPoint de, QPoint a) {
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, de);
+    QMouseEvent e(QEvent::MouseMove, QPointF(a), QPointF(w->mapToGlobal(a)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, a);
+}
+
+TCouleur CouleurFenetre(QWidget* w, int x, int y) {
+    const QRgb p = w->grab().toImage().pixel(x, y);
+    return static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
+}
+
+} // namespace
+
+class TestProgramme : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void dessinerEnregistrerDemarrerEtFaireUnTour() {
+        QTemporaryDir dossier;
+        const QString ancien = QDir::currentPath();
+        QDir::setCurrent(dossier.path());
+        TBoiteMessageTemporaire boite;
+
+        // The editor: a vertical outline at x = 320, the right half zoned as sand.
+        TFormEditeurCourse editeur;
+        editeur.DefinirDialogueEnregistrement(std::make_unique<TDialogueScripte>());
+        TCourseDemarreur demarreur(&editeur);
+        QTest::mouseClick(demarreur.Editeur, Qt::LeftButton);
+        QVERIFY(editeur.isVisible());
+        editeur.Nouveau1->trigger();
+        QTest::mouseClick(editeur.ButtonContinu, Qt::LeftButton);
+        Glisser(editeur.PaintBoxCircuit, QPoint(320, 0), QPoint(320, 479));
+        const int sable = editeur.ComboBoxCouleur->findText(QStringLiteral("Sable"));
+        editeur.ComboBoxCouleur->setCurrentIndex(sable);
+        emit editeur.ComboBoxCouleur->activated(sable);
+        QTest::mousePress(editeur.PaintBoxCircuit, Qt::LeftButton, {}, QPoint(500, 240));
+        QTest::mouseRelease(editeur.PaintBoxCircuit, Qt::LeftButton, {}, QPoint(500, 240));
+        editeur.Enregistrersous1->trigger();
+        QVERIFY(QFile::exists("anneau.GIF"));
+
+        // Its track file: the sand as saved in a GIF (0x00CCFF) is checkpoint 1 of 1.
+        EcrireTexte("anneau.pcr", "nom Anneau\r\nimage anneau.GIF\r\nzones anneau.GIF\r\n"
+                                  "effet $00CCFF 4 1 0 0 ; sable\r\nnb_checkpoints 1\r\n"
+                                  "depart 1 300 240\r\n");
+
+        // The launcher lists only files there at its creation: a new one is made.
+        TCourseDemarreur lanceur(&editeur);
+        QCOMPARE(lanceur.Circuits->count(), 1);
+        QCOMPARE(lanceur.Circuits->item(0)->text(), QStringLiteral("anneau.pcr"));
+        lanceur.NbJoueurs->setValue(1);
+        QTest::mouseClick(lanceur.Demarrer, Qt::LeftButton);
+        QCOMPARE(lanceur.Courses().size(), std::size_t{1});
+        TCourseMain* course = lanceur.Courses()[0];
+        QVERIFY(QTest::qWaitForWindowExposed(course));
+        QVERIFY(boite->messages.empty());
+        QCOMPARE(CouleurFenetre(course, 500, 100), TCouleur{0x00CCFF});
+
+        // Two moves: up to the outline, then across it into the sand.
+        QTest::mousePress(course, Qt::LeftButton, {}, QPoint(310, 240));
+        QTest::mouseRelease(course, Qt::LeftButton, {}, QPoint(310, 240));
+        QVERIFY(boite->messages.empty());
+        QTest::mousePress(course, Qt::RightButton, {}, QPoint(330, 240));
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(boite->messages[0].texte),
+                 QStringLiteral("Vous avez fait 1 tour(s)."));
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Information);
+        // The car's marker is drawn in player 1's red at its new place (its centre row
+        // carries the aim line, drawn over it).
+        QCOMPARE(CouleurFenetre(course, 329, 239), TCouleur{0x0000FF});
+        QCOMPARE(CouleurFenetre(course, 330, 240), TCouleur{0x000080});
+
+        QMouseEvent survol(QEvent::MouseMove, QPointF(500, 100), QPointF(500, 100), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(course, &survol);
+        QCOMPARE(course->windowTitle(), QStringLiteral("Virolac - $00CCFF"));
+        QDir::setCurrent(ancien);
+    }
+};
+
+QTEST_MAIN(TestProgramme)
+#include "test_programme.moc"
