@@ -1,0 +1,732 @@
+// Track checking: lines and keys, numbers, images, the zone map's colours and the race.
+#include "VerifierCircuit.h"
+
+#include "Course_ChargementCircuit.h"
+#include "Course_Moteur.h"
+#include "Erreurs.h"
+#include "ImageLecture.h"
+#include "Nombres.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+const std::array<const char*, 6> Cles{"nom", "image", "zones", "effet", "nb_checkpoints", "depart"};
+
+bool EstCle(const std::string& mot) {
+    return std::find(Cles.begin(), Cles.end(), mot) != Cles.end();
+}
+
+std::string Minuscules(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Majuscules(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Guillemets(const std::string& octets) {
+    return "«" + TexteLisible(octets) + "»";
+}
+
+// French decimal comma, one decimal.
+std::string Decimal(double v) {
+    char tampon[32];
+    std::snprintf(tampon, sizeof tampon, "%.1f", v);
+    std::string s = tampon;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string TextePoint(TPoint p) {
+    return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")";
+}
+
+// The editor's terrains, drawn colours, with their grammatical gender for the messages.
+struct TTerrain {
+    const char* nom;
+    TCouleur couleur;
+    bool feminin;
+};
+constexpr std::array<TTerrain, 5> Terrains{{{"Falaise", 0x00639C, true},
+                                            {"Herbe", 0x00CE00, true},
+                                            {"Huile", 0x633100, true},
+                                            {"Route", 0xCECECE, true},
+                                            {"Sable", 0x00CEFF, false}}};
+
+const TTerrain* Terrain(TCouleur c) {
+    for (const TTerrain& t : Terrains)
+        if (t.couleur == c) return &t;
+    return nullptr;
+}
+
+// A line of the file as an editor shows it.
+struct TLigne {
+    int numero;
+    std::string texte;
+};
+
+// Where an entry of the effect table came from.
+struct TEffetLu {
+    TEffet effet;
+    int ligne;
+};
+
+class TVerificateur {
+  public:
+    TVerificateur(TRapportCircuit& r, const TOptionsVerification& o) : rapport_(r), options_(o) {}
+
+    void Verifier(const std::string& contenu) {
+        const std::vector<TLigne> lignes = Decouper(contenu);
+        for (const TLigne& l : lignes)
+            Analyser(l);
+        Absences();
+        Couleurs();
+        Course();
+        Recherche();
+        std::stable_sort(rapport_.Constats.begin(), rapport_.Constats.end(),
+                         [](const TConstat& a, const TConstat& b) {
+                             const int la =
+                                 a.Ligne == 0 ? std::numeric_limits<int>::max() : a.Ligne;
+                             const int lb =
+                                 b.Ligne == 0 ? std::numeric_limits<int>::max() : b.Ligne;
+                             return la < lb;
+                         });
+    }
+
+  private:
+    TRapportCircuit& rapport_;
+    const TOptionsVerification& options_;
+    TRenseignementCircuit& circuit_ = rapport_.Circuit;
+    std::vector<TEffetLu> effets_;
+    std::map<std::string, int> ligneCle_; // last line that set nom/image/zones/nb_checkpoints
+    std::array<int, 9> ligneDepart_{};    // last line that set each slot (0: never)
+    int premierArret_ = 0;                // first line at which the game's load stops
+    bool zonesGIF_ = false;
+    int derniereLigne_ = 0;
+
+    void Constat(int ligne, TGravite g, const char* code, std::string message) {
+        rapport_.Constats.push_back(TConstat{ligne, g, code, std::move(message)});
+    }
+    // The game raises an error here and reads no further line.
+    void Arret(int ligne) {
+        if (premierArret_ == 0) premierArret_ = ligne;
+    }
+
+    // ---- lines ----
+
+    // The game's lines end at a CR (with one LF after it) and the file at the first 0x1A.
+    // Lines are numbered here as an editor numbers them, LF alone ending one too, so that
+    // findings point where the user looks; an LF alone is reported, since for the game the
+    // lines that it joins are one.
+    std::vector<TLigne> Decouper(std::string contenu) {
+        const std::size_t fin = contenu.find('\x1A');
+        std::string apres;
+        if (fin != std::string::npos) {
+            apres = contenu.substr(fin + 1);
+            contenu.resize(fin);
+        }
+        std::vector<TLigne> lignes;
+        std::size_t p = 0;
+        int numero = 1, debutJointes = 0;
+        while (p < contenu.size()) {
+            const std::size_t q = contenu.find_first_of("\r\n", p);
+            const std::size_t bout = q == std::string::npos ? contenu.size() : q;
+            lignes.push_back({numero, contenu.substr(p, bout - p)});
+            if (q == std::string::npos) {
+                p = contenu.size();
+            } else if (contenu[q] == '\r') {
+                p = q + 1;
+                if (p < contenu.size() && contenu[p] == '\n') ++p;
+            } else {
+                p = q + 1;
+                if (debutJointes == 0) debutJointes = numero;
+            }
+            const bool finJointes = q == std::string::npos || contenu[q] == '\r';
+            if (finJointes && debutJointes != 0) {
+                Constat(debutJointes, TGravite::Erreur, "fin-de-ligne-lf",
+                        "fin de ligne LF sans CR : le jeu lit les lignes " +
+                            std::to_string(debutJointes) + " à " + std::to_string(numero) +
+                            " comme une seule ligne (enregistrez le fichier avec des fins de "
+                            "ligne CR LF)");
+                debutJointes = 0;
+            }
+            ++numero;
+        }
+        if (debutJointes != 0) { // the file ended on an LF alone
+            Constat(debutJointes, TGravite::Erreur, "fin-de-ligne-lf",
+                    "fin de ligne LF sans CR : le jeu lit les lignes " +
+                        std::to_string(debutJointes) + " à " + std::to_string(numero - 1) +
+                        " comme une seule ligne (enregistrez le fichier avec des fins de ligne "
+                        "CR LF)");
+        }
+        derniereLigne_ = lignes.empty() ? 1 : lignes.back().numero;
+        if (fin != std::string::npos &&
+            apres.find_first_not_of(" \r\n\x1A\t") != std::string::npos) {
+            const int ligne = contenu.empty() || contenu.back() == '\n' || contenu.back() == '\r'
+                                  ? numero
+                                  : numero - 1;
+            Constat(std::max(1, ligne), TGravite::Erreur, "octet-1a",
+                    "octet 0x1A (fin de fichier DOS) : le jeu arrête la lecture ici et ignore "
+                    "tout ce qui suit");
+        }
+        return lignes;
+    }
+
+    void Analyser(const TLigne& l) {
+        const std::string t = RetirerCommentaire(l.texte);
+        if (t.empty()) return;
+        const int n = l.numero;
+        if (t[0] == ' ') {
+            Constat(n, TGravite::Avertissement, "blanc-en-tete",
+                    "la ligne commence par un blanc : le jeu l'ignore");
+            return;
+        }
+        const bool sansBlanc = t.find(' ') == std::string::npos;
+        const std::string cle = sansBlanc ? t : TexteAvant(" ", t);
+        if (sansBlanc && EstCle(cle)) {
+            Constat(n, TGravite::Avertissement, "cle-sans-texte",
+                    "clé «" + cle + "» sans rien après elle : le jeu ignore la ligne");
+            return;
+        }
+        if (!EstCle(cle)) {
+            const std::string avantTab = cle.substr(0, cle.find('\t'));
+            if (cle.find('\t') != std::string::npos && EstCle(avantTab))
+                Constat(n, TGravite::Avertissement, "tabulation-apres-cle",
+                        "tabulation après la clé «" + avantTab +
+                            "» : seul un blanc la sépare du reste ; le jeu ignore la ligne");
+            else if (EstCle(Minuscules(avantTab)))
+                Constat(n, TGravite::Avertissement, "cle-majuscule",
+                        "clé " + Guillemets(avantTab) + " : les clés s'écrivent en minuscules («" +
+                            Minuscules(avantTab) + "») ; le jeu ignore la ligne");
+            else
+                Constat(n, TGravite::Avertissement, "cle-inconnue",
+                        "clé inconnue " + Guillemets(cle) + " : le jeu ignore la ligne");
+            return;
+        }
+        if (cle == "nom") {
+            circuit_.Nom = TexteApresDernier("nom ", t);
+            Remplace(n, cle);
+            Tronque(n, "nom ", t);
+        } else if (cle == "image" || cle == "zones") {
+            Remplace(n, cle);
+            Tronque(n, cle + " ", t);
+            auto bitmap = Image(n, TexteApresDernier(cle + " ", t), cle == "zones");
+            (cle == "image" ? circuit_.Image : circuit_.Zones) = std::move(bitmap);
+        } else if (cle == "effet") {
+            Effet(n, t);
+        } else if (cle == "nb_checkpoints") {
+            Remplace(n, cle);
+            if (auto v = Nombre(n, TexteApres(" ", t), "nb_checkpoints"))
+                circuit_.NbCheckpoints = *v;
+        } else {
+            Depart(n, t);
+        }
+    }
+
+    void Remplace(int n, const std::string& cle) {
+        auto [it, nouveau] = ligneCle_.emplace(cle, n);
+        if (!nouveau) {
+            Constat(n, TGravite::Avertissement, "remplacement",
+                    "«" + cle + "» remplace celui de la ligne " + std::to_string(it->second));
+            it->second = n;
+        }
+    }
+
+    // The game takes the text after the LAST occurrence of "key ": a value that holds it
+    // again loses its beginning.
+    void Tronque(int n, const std::string& sep, const std::string& t) {
+        const std::string premier = TexteApres(sep, t), dernier = TexteApresDernier(sep, t);
+        if (premier != dernier)
+            Constat(n, TGravite::Avertissement, "texte-tronque",
+                    "le jeu ne garde que " + Guillemets(dernier) + " : «" + sep +
+                        "» apparaît aussi dans " + Guillemets(premier));
+    }
+
+    // One number in the run-time's syntax; every malformed one is reported with the
+    // game's own text, and the check goes on.
+    std::optional<std::int32_t> Nombre(int n, const std::string& item, const std::string& ou) {
+        try {
+            return StrToInt(item);
+        } catch (const EConvertError& e) {
+            // The game's text, with the item made readable.
+            const std::string texte = e.what();
+            std::string message = "'" + TexteLisible(item) + "'" +
+                                  texte.substr(std::min(texte.size(), item.size() + 2));
+            message += " (" + ou + ")";
+            if (item.empty())
+                message += " : nombre manquant ou deux blancs de suite";
+            else if (item.back() == ' ')
+                message += " : blanc en trop en fin de ligne";
+            else if (item.find(' ') != std::string::npos)
+                message += " : un seul nombre attendu ici";
+            Constat(n, TGravite::Erreur, "nombre-malforme", message);
+            Arret(n);
+            return std::nullopt;
+        }
+    }
+
+    void Effet(int n, const std::string& t) {
+        TEffet e{};
+        std::string reste = TexteApres("effet ", t);
+        static const std::array<const char*, 4> noms{"couleur", "genre", "valeur 1", "valeur 2"};
+        std::array<std::int32_t TEffet::*, 4> champs{&TEffet::Couleur, &TEffet::Genre,
+                                                     &TEffet::Valeur1, &TEffet::Valeur2};
+        bool complet = true;
+        for (std::size_t k = 0; k < champs.size(); ++k) {
+            const std::string item = TexteAvant(" ", reste);
+            if (auto v = Nombre(n, item, std::string("effet, ") + noms[k]))
+                e.*champs[k] = *v;
+            else
+                complet = false;
+            reste = TexteApres(item + " ", reste);
+        }
+        if (auto v = Nombre(n, reste, "effet, valeur 3"))
+            e.Valeur3 = *v;
+        else
+            complet = false;
+        effets_.push_back({e, n});
+        circuit_.Effets.push_back(e);
+        if (!complet) return;
+        // A kind's values out of the ranges that the rules use.
+        if (e.Genre < geObstacle || e.Genre > geCheckpoint)
+            Constat(n, TGravite::Avertissement, "genre-inconnu",
+                    "genre " + std::to_string(e.Genre) +
+                        " : seuls 1 (obstacle), 2 (adhérence), 3 (vitesse) et 4 (checkpoint) "
+                        "ont un effet");
+        if (e.Genre == geAdherence && (e.Valeur1 < 0 || e.Valeur1 > 255))
+            Constat(n, TGravite::Avertissement, "adherence-coups",
+                    "adhérence pour " + std::to_string(e.Valeur1) +
+                        " coups : le compte va de 0 à 255");
+        if (e.Genre == geVitesse && e.Valeur3 <= 0)
+            Constat(n, TGravite::Avertissement, "vitesse-facteur",
+                    "facteur de vitesse " + std::to_string(e.Valeur3) +
+                        " % : la voiture perd son élan ou repart en arrière");
+    }
+
+    void Depart(int n, const std::string& t) {
+        std::string reste = TexteApres("depart ", t);
+        const std::string indice = TexteAvant(" ", reste);
+        reste = TexteApres(indice + " ", reste);
+        const auto x = Nombre(n, TexteAvant(" ", reste), "depart, x");
+        const auto y = Nombre(n, TexteApres(" ", reste), "depart, y");
+        const auto k = Nombre(n, indice, "depart, numéro");
+        if (!k) return;
+        if (*k < 1 || *k > TDeparts::Nombre) {
+            Constat(n, TGravite::Erreur, "depart-hors-plage",
+                    "Numéro de départ incorrect : " + std::to_string(*k) + " (de 1 à " +
+                        std::to_string(TDeparts::Nombre) + ")");
+            Arret(n);
+            return;
+        }
+        int& avant = ligneDepart_[static_cast<std::size_t>(*k)];
+        if (avant != 0)
+            Constat(n, TGravite::Avertissement, "remplacement",
+                    "«depart " + std::to_string(*k) + "» remplace celui de la ligne " +
+                        std::to_string(avant));
+        avant = n;
+        if (x) circuit_.Departs[*k].X = *x;
+        if (y) circuit_.Departs[*k].Y = *y;
+    }
+
+    // ---- images ----
+
+    std::shared_ptr<const TBitmap> Image(int n, const std::string& nom, bool zones) {
+        const std::string repertoire = [&] {
+            const std::size_t p = rapport_.Fichier.find_last_of("\\/");
+            return p == std::string::npos ? std::string{} : rapport_.Fichier.substr(0, p);
+        }();
+        const std::string chemin = repertoire.empty() ? nom : repertoire + "/" + nom;
+        const std::string extension = Majuscules(TexteApres(".", nom));
+        const std::string boite = "Erreur de chargement : l'image (" + TexteLisible(chemin) +
+                                  ") n'a pas le format correct (640x480).";
+        if (extension != "BMP" && extension != "GIF") {
+            Constat(n, TGravite::Erreur, "image-extension",
+                    boite + " : l'extension " + Guillemets(extension) +
+                        " (après le premier «.» du nom) n'est ni BMP ni GIF");
+            return nullptr;
+        }
+        if (zones) zonesGIF_ = extension == "GIF";
+        std::unique_ptr<TBitmap> bitmap;
+        try {
+            bitmap = extension == "BMP" ? LireBMP(chemin) : LireGIF(chemin);
+        } catch (const EFOpenError& e) {
+            Constat(n, TGravite::Erreur, "image-absente", TexteLisible(e.what()));
+            Arret(n);
+            return nullptr;
+        } catch (const Exception& e) {
+            Constat(n, TGravite::Erreur, "image-illisible", TexteLisible(e.what()));
+            Arret(n);
+            return nullptr;
+        }
+        if (!FormatCorrect(bitmap.get())) {
+            Constat(n, TGravite::Erreur, "image-taille",
+                    boite + " : l'image fait " + std::to_string(bitmap->Width()) + "x" +
+                        std::to_string(bitmap->Height()));
+            return nullptr;
+        }
+        return bitmap;
+    }
+
+    // ---- what the file never says ----
+
+    void Absences() {
+        if (premierArret_ != 0 && premierArret_ < derniereLigne_)
+            Constat(premierArret_, TGravite::Note, "arret-chargement",
+                    "le jeu arrête le chargement à cette erreur et ne lit pas les lignes " +
+                        std::to_string(premierArret_ + 1) + " à " + std::to_string(derniereLigne_));
+        if (!ligneCle_.count("image"))
+            Constat(0, TGravite::Erreur, "image-manquante",
+                    "aucune ligne «image» : la piste n'a pas d'image de fond (ou garde celle de "
+                    "la piste chargée avant)");
+        if (!ligneCle_.count("zones"))
+            Constat(0, TGravite::Erreur, "image-manquante",
+                    "aucune ligne «zones» : la piste n'a pas de carte des zones (ou garde celle "
+                    "de la piste chargée avant)");
+        if (!ligneCle_.count("nb_checkpoints"))
+            Constat(0, TGravite::Erreur, "nb-checkpoints",
+                    "aucune ligne «nb_checkpoints» : 0 checkpoint par tour, aucun tour ne peut "
+                    "être compté");
+    }
+
+    // ---- the zone map's colours ----
+
+    std::map<TCouleur, long long> recensement_; // pixels that the engine reads, by colour
+
+    // The effect that the engine finds for a colour: the last entry of the table.
+    const TEffetLu* EffetDe(TCouleur c) const {
+        const TEffetLu* r = nullptr;
+        for (const TEffetLu& e : effets_)
+            if (static_cast<TCouleur>(e.effet.Couleur) == c) r = &e;
+        return r;
+    }
+
+    static std::string Description(const TEffet* e) {
+        if (e == nullptr) return "sans effet";
+        switch (e->Genre) {
+        case geObstacle:
+            return "obstacle";
+        case geAdherence: {
+            TJoueurInfos j(TPoint{});
+            j.FacteurZone = e->Valeur2 / 100.0;
+            const std::int64_t r =
+                std::max<std::int64_t>(ArrondiProduit(RayonBase, j.FacteurZone), RayonMinimum);
+            return "adhérence : " + std::to_string(e->Valeur1) + " coup(s), rayon " +
+                   std::to_string(r);
+        }
+        case geVitesse:
+            return "vitesse : facteur " + std::to_string(e->Valeur3) + " %, dérive (" +
+                   std::to_string(e->Valeur1) + ", " + std::to_string(e->Valeur2) + ")";
+        case geCheckpoint:
+            return "checkpoint " + std::to_string(e->Valeur1);
+        default:
+            return "genre " + std::to_string(e->Genre) + ", sans effet";
+        }
+    }
+
+    static double Ecart(TCouleur a, TCouleur b) {
+        double s = 0;
+        for (int d = 0; d < 24; d += 8) {
+            const double v =
+                static_cast<double>((a >> d) & 0xFF) - static_cast<double>((b >> d) & 0xFF);
+            s += v * v;
+        }
+        return s;
+    }
+
+    void Couleurs() {
+        if (!circuit_.Zones) return;
+        const TBitmap& z = *circuit_.Zones;
+        // Column 0 and row 0 are never read by the engine.
+        for (int y = 1; y < z.Height(); ++y)
+            for (int x = 1; x < z.Width(); ++x)
+                ++recensement_[z.Pixel(x, y)];
+        const double total = static_cast<double>(z.Width() - 1) * (z.Height() - 1);
+        const int ligneZones = ligneCle_["zones"];
+
+        // Effect entries hidden by a later one for the same colour.
+        for (std::size_t i = 0; i < effets_.size(); ++i) {
+            const TEffetLu* dernier = EffetDe(static_cast<TCouleur>(effets_[i].effet.Couleur));
+            if (dernier != &effets_[i])
+                Constat(effets_[i].ligne, TGravite::Avertissement, "effet-masque",
+                        "la couleur " +
+                            TexteCouleur(static_cast<TCouleur>(effets_[i].effet.Couleur)) +
+                            " a un autre effet ligne " + std::to_string(dernier->ligne) +
+                            " : le dernier seul compte");
+        }
+        // Effect colours that no pixel has.
+        std::set<TCouleur> vues;
+        for (const TEffetLu& e : effets_) {
+            const auto c = static_cast<TCouleur>(e.effet.Couleur);
+            if (EffetDe(c) != &e || !vues.insert(c).second) continue;
+            if (recensement_.count(c)) continue;
+            const bool checkpointUtile = e.effet.Genre == geCheckpoint && e.effet.Valeur1 >= 1 &&
+                                         e.effet.Valeur1 <= circuit_.NbCheckpoints;
+            std::string message =
+                "aucun pixel de la carte des zones n'a la couleur " + TexteCouleur(c);
+            if (const TTerrain* t = Terrain(c)) message += std::string(" (") + t->nom + ")";
+            message += " de cet effet (" + Description(&e.effet) + ")";
+            if (checkpointUtile) message += " : aucun tour ne peut être compté";
+            if (!recensement_.empty()) {
+                TCouleur proche = recensement_.begin()->first;
+                for (const auto& [col, nb] : recensement_)
+                    if (Ecart(col, c) < Ecart(proche, c)) proche = col;
+                message += " ; la plus proche présente est " + TexteCouleur(proche) + " (" +
+                           std::to_string(recensement_[proche]) + " pixels)";
+                if (proche == CouleurReduiteGIF(c) && proche != c) {
+                    const TTerrain* t = Terrain(c);
+                    const std::string dessine =
+                        t ? (t->feminin ? std::string("la ") + t->nom + " dessinée " +
+                                              TexteCouleur(c) + " est réduite"
+                                        : std::string("le ") + t->nom + " dessiné " +
+                                              TexteCouleur(c) + " est réduit")
+                          : "la couleur dessinée " + TexteCouleur(c) + " est réduite";
+                    message += zonesGIF_
+                                   ? " ; la carte GIF stocke " + TexteCouleur(proche) + " : " +
+                                         dessine + " à l'enregistrement en GIF"
+                                   : " ; c'est la forme réduite en GIF de " + TexteCouleur(c) +
+                                         " : la carte a-t-elle été enregistrée en GIF ?";
+                }
+            }
+            Constat(e.ligne, checkpointUtile ? TGravite::Erreur : TGravite::Avertissement,
+                    "couleur-absente", message);
+        }
+        // Each colour, and the large ones that do nothing.
+        std::vector<std::pair<TCouleur, long long>> parTaille(recensement_.begin(),
+                                                              recensement_.end());
+        std::stable_sort(parTaille.begin(), parTaille.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (const auto& [c, nb] : parTaille) {
+            const TEffetLu* e = EffetDe(c);
+            const double part = 100.0 * static_cast<double>(nb) / total;
+            if (options_.Detail)
+                Constat(ligneZones, TGravite::Note, "couleur-carte",
+                        "couleur " + TexteCouleur(c) + " : " + std::to_string(nb) + " pixels (" +
+                            Decimal(part) + " %), " + Description(e ? &e->effet : nullptr));
+            if (!options_.Detail &&
+                (e == nullptr || e->effet.Genre < geObstacle || e->effet.Genre > geCheckpoint) &&
+                part > 1.0)
+                Constat(ligneZones, TGravite::Note, "zone-sans-effet",
+                        "la couleur " + TexteCouleur(c) + " couvre " + Decimal(part) +
+                            " % de la carte des zones sans aucun effet");
+        }
+    }
+
+    // ---- the race ----
+
+    bool rechercheImpossible_ = false;
+
+    void Course() {
+        const int lignNb = ligneCle_.count("nb_checkpoints") ? ligneCle_["nb_checkpoints"] : 0;
+        const std::int32_t nb = circuit_.NbCheckpoints;
+        if (lignNb != 0 && (nb <= 0 || nb > 255))
+            Constat(lignNb, TGravite::Erreur, "nb-checkpoints",
+                    "nb_checkpoints " + std::to_string(nb) +
+                        " : le compteur de checkpoints va de 1 à 255, aucun tour ne peut être "
+                        "compté");
+        if (nb <= 0 || nb > 255) rechercheImpossible_ = true;
+        // The checkpoints that the engine will see: the last entry of each colour.
+        std::set<std::int32_t> numeros;
+        for (const TEffetLu& e : effets_) {
+            if (EffetDe(static_cast<TCouleur>(e.effet.Couleur)) != &e) continue;
+            if (e.effet.Genre != geCheckpoint) continue;
+            numeros.insert(e.effet.Valeur1);
+            if (nb > 0 && nb <= 255 && (e.effet.Valeur1 < 1 || e.effet.Valeur1 > nb))
+                Constat(e.ligne, TGravite::Avertissement, "checkpoint-hors-tour",
+                        "checkpoint " + std::to_string(e.effet.Valeur1) + " hors de 1 à " +
+                            std::to_string(nb) + " (nb_checkpoints) : jamais compté");
+            else if (circuit_.Zones && !recensement_.count(static_cast<TCouleur>(e.effet.Couleur)))
+                rechercheImpossible_ = true;
+        }
+        if (nb > 0 && nb <= 255) {
+            std::string manquants;
+            for (std::int32_t k = 1; k <= nb; ++k)
+                if (!numeros.count(k))
+                    manquants += (manquants.empty() ? "" : ", ") + std::to_string(k);
+            if (!manquants.empty()) {
+                Constat(lignNb, TGravite::Erreur, "checkpoint-manquant",
+                        "aucun effet ne porte le(s) checkpoint(s) " + manquants +
+                            " : aucun tour ne peut être compté");
+                rechercheImpossible_ = true;
+            }
+        }
+        // Start points.
+        std::string jamais;
+        for (int k = 1; k <= TDeparts::Nombre; ++k) {
+            const int ligne = ligneDepart_[static_cast<std::size_t>(k)];
+            if (ligne == 0) {
+                jamais += (jamais.empty() ? "" : ", ") + std::to_string(k);
+                continue;
+            }
+            const TPoint p = circuit_.Departs[k];
+            if (p.X < 0 || p.Y < 0 || p.X >= LargeurPlateau || p.Y >= HauteurPlateau) {
+                Constat(ligne, TGravite::Erreur, "depart-hors-plateau",
+                        "le départ " + std::to_string(k) + " " + TextePoint(p) +
+                            " est hors du plateau (0 à 639, 0 à 479)");
+                if (k == 1) rechercheImpossible_ = true;
+                continue;
+            }
+            if (circuit_.Zones && p.X > 0 && p.Y > 0) {
+                const TCouleur c = circuit_.Zones->Pixel(p.X, p.Y);
+                const TEffetLu* e = EffetDe(c);
+                if (e && e->effet.Genre == geObstacle) {
+                    Constat(ligne, TGravite::Erreur, "depart-sur-obstacle",
+                            "le départ " + std::to_string(k) + " " + TextePoint(p) +
+                                " est sur un obstacle (" + TexteCouleur(c) + ", ligne " +
+                                std::to_string(e->ligne) + ") : la voiture ne peut pas bouger");
+                    if (k == 1) rechercheImpossible_ = true;
+                }
+            }
+            for (int autre = 1; autre < k; ++autre)
+                if (ligneDepart_[static_cast<std::size_t>(autre)] != 0 &&
+                    circuit_.Departs[autre] == p) {
+                    Constat(ligne, TGravite::Avertissement, "depart-partage",
+                            "le départ " + std::to_string(k) + " " + TextePoint(p) +
+                                " est le même point que le départ " + std::to_string(autre));
+                    break;
+                }
+        }
+        if (!jamais.empty()) {
+            Constat(0, TGravite::Avertissement, "depart-non-defini",
+                    "départ(s) " + jamais +
+                        " jamais défini(s) : dans une course à 8 joueurs, ces joueurs partent de "
+                        "(0, 0) ou du départ d'une piste chargée avant");
+            if (ligneDepart_[1] == 0) rechercheImpossible_ = true;
+        }
+    }
+
+    // ---- the lap ----
+
+    void Recherche() {
+        if (!options_.ChercherTour) return;
+        const int ligne = ligneDepart_[1];
+        if (!circuit_.Zones || rechercheImpossible_) {
+            Constat(ligne, TGravite::Note, "recherche-non-faite",
+                    "tour non cherché : la piste n'en permet aucun tel qu'elle est écrite");
+            return;
+        }
+        const TResultatRecherche r = ChercherTour(circuit_, options_.Recherche);
+        const std::string etats = std::to_string(r.Etats) + " états";
+        if (r.Trouve) {
+            rapport_.Par = static_cast<int>(r.Coups.size());
+            Constat(ligne, TGravite::Note, "par",
+                    "par : " + std::to_string(r.Coups.size()) +
+                        " coups (tour du joueur 1 trouvé "
+                        "et rejoué en " +
+                        Decimal(r.Secondes) + " s, " + etats + ")");
+        } else if (r.Epuisee) {
+            Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
+                    "tour non prouvé : aucun tour trouvé parmi les coups essayés (" + etats +
+                        ", tous explorés) ; l'arrivée est peut-être inaccessible");
+        } else {
+            Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
+                    "tour non prouvé en " +
+                        std::to_string(
+                            static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
+                        " s (" + etats + " explorés)");
+        }
+    }
+};
+
+} // namespace
+
+int TRapportCircuit::Nombre(TGravite g) const {
+    return static_cast<int>(std::count_if(Constats.begin(), Constats.end(),
+                                          [g](const TConstat& c) { return c.Gravite == g; }));
+}
+
+std::string TexteCouleur(TCouleur couleur) {
+    return "$" + IntToHex(couleur, 6);
+}
+
+TCouleur CouleurReduiteGIF(TCouleur couleur) {
+    TCouleur r = 0;
+    for (int d = 0; d < 24; d += 8)
+        r |= (51u * ((((couleur >> d) & 0xFFu) + 3u) / 51u)) << d;
+    return r;
+}
+
+std::string TexteLisible(const std::string& octets) {
+    // Code page 1252 from 0x80 to 0x9F; above, the code is the Unicode one.
+    static const char16_t cp1252[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string s;
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        const auto b = static_cast<unsigned char>(octets[i]);
+        if (b < 0x80) {
+            if (b == '\t')
+                s += "\\t";
+            else if (b < 0x20 || b == 0x7F) {
+                char tampon[8];
+                std::snprintf(tampon, sizeof tampon, "\\x%02X", b);
+                s += tampon;
+            } else
+                s += static_cast<char>(b);
+            continue;
+        }
+        // Text that is already valid UTF-8 (our messages, UTF-8 track files) stays as it is.
+        std::size_t n = (b & 0xE0) == 0xC0   ? 1
+                        : (b & 0xF0) == 0xE0 ? 2
+                        : (b & 0xF8) == 0xF0 ? 3
+                                             : 0;
+        bool utf8 = n > 0;
+        for (std::size_t k = 1; utf8 && k <= n; ++k)
+            utf8 =
+                i + k < octets.size() && (static_cast<unsigned char>(octets[i + k]) & 0xC0) == 0x80;
+        if (utf8) {
+            s.append(octets, i, n + 1);
+            i += n;
+            continue;
+        }
+        const char32_t u = b < 0xA0 ? cp1252[b - 0x80] : b;
+        if (u < 0x800) {
+            s += static_cast<char>(0xC0 | (u >> 6));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            s += static_cast<char>(0xE0 | (u >> 12));
+            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return s;
+}
+
+TRapportCircuit VerifierCircuit(const std::string& fichier, const TOptionsVerification& options) {
+    TRapportCircuit rapport;
+    rapport.Fichier = fichier;
+    std::string contenu;
+    constexpr std::size_t TailleMax = std::size_t{64} << 20; // far above any track file
+    switch (LireFichierBinaire(fichier, contenu, TailleMax)) {
+    case TResultatLecture::Lu:
+        break;
+    case TResultatLecture::Introuvable:
+        rapport.Illisible = true;
+        rapport.Constats.push_back(
+            {0, TGravite::Erreur, "fichier-illisible", "Fichier introuvable"});
+        return rapport;
+    case TResultatLecture::Refuse:
+        rapport.Illisible = true;
+        rapport.Constats.push_back({0, TGravite::Erreur, "fichier-illisible", "Accès refusé"});
+        return rapport;
+    case TResultatLecture::ErreurLecture:
+        rapport.Illisible = true;
+        rapport.Constats.push_back(
+            {0, TGravite::Erreur, "fichier-illisible", "Erreur de lecture du fichier"});
+        return rapport;
+    }
+    TVerificateur(rapport, options).Verifier(contenu);
+    return rapport;
+}

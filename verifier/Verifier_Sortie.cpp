@@ -1,0 +1,147 @@
+// Report formats and the command line: arguments, progress on stderr, exit status.
+#include "Verifier_Sortie.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+const char* NomGravite(TGravite gravite) {
+    switch (gravite) {
+    case TGravite::Erreur:
+        return "erreur";
+    case TGravite::Avertissement:
+        return "avertissement";
+    case TGravite::Note:
+        break;
+    }
+    return "note";
+}
+
+namespace {
+
+std::string Echapper(const std::string& s) {
+    std::string r;
+    for (const char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += c;
+        } else if (b < 0x20) {
+            char tampon[8];
+            std::snprintf(tampon, sizeof tampon, "\\u%04x", b);
+            r += tampon;
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+const char* Usage =
+    "usage : virolac-verifier [--json] [--detail] [--temps N] FICHIER...\n"
+    "  --json     les constats en tableau JSON\n"
+    "  --detail   une note par couleur de la carte des zones\n"
+    "  --temps N  durée maximale de la recherche d'un tour, en secondes (10 par défaut, 0 : "
+    "pas de recherche)\n";
+
+} // namespace
+
+std::string RapportTexte(const std::vector<TRapportCircuit>& rapports) {
+    std::ostringstream s;
+    int erreurs = 0, avertissements = 0;
+    for (const TRapportCircuit& r : rapports) {
+        for (const TConstat& c : r.Constats) {
+            s << r.Fichier << ':';
+            if (c.Ligne > 0) s << c.Ligne << ':';
+            s << ' ' << NomGravite(c.Gravite) << ": " << c.Message << '\n';
+        }
+        erreurs += r.Nombre(TGravite::Erreur);
+        avertissements += r.Nombre(TGravite::Avertissement);
+    }
+    s << erreurs << " erreur(s), " << avertissements << " avertissement(s)\n";
+    return s.str();
+}
+
+std::string RapportJSON(const std::vector<TRapportCircuit>& rapports) {
+    std::ostringstream s;
+    s << '[';
+    bool premier = true;
+    for (const TRapportCircuit& r : rapports)
+        for (const TConstat& c : r.Constats) {
+            s << (premier ? "\n" : ",\n") << "  {\"fichier\": \"" << Echapper(r.Fichier)
+              << "\", \"ligne\": ";
+            if (c.Ligne > 0)
+                s << c.Ligne;
+            else
+                s << "null";
+            s << ", \"gravite\": \"" << NomGravite(c.Gravite) << "\", \"code\": \"" << c.Code
+              << "\", \"message\": \"" << Echapper(c.Message) << "\"}";
+            premier = false;
+        }
+    s << (premier ? "]\n" : "\n]\n");
+    return s.str();
+}
+
+int CodeSortie(const std::vector<TRapportCircuit>& rapports) {
+    int code = 0;
+    for (const TRapportCircuit& r : rapports) {
+        if (r.Illisible) return 2;
+        if (r.Nombre(TGravite::Erreur) > 0) code = 1;
+    }
+    return code;
+}
+
+int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream& sortie,
+                         std::ostream& erreurs) {
+    TOptionsVerification options;
+    bool json = false;
+    std::vector<std::string> fichiers;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--detail") {
+            options.Detail = true;
+        } else if (a == "--temps") {
+            double secondes = -1;
+            if (i + 1 < arguments.size()) {
+                const std::string& v = arguments[++i];
+                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), secondes);
+                if (ec != std::errc{} || fin != v.data() + v.size()) secondes = -1;
+            }
+            if (!(secondes >= 0) || !std::isfinite(secondes)) {
+                erreurs << "virolac-verifier : --temps attend un nombre de secondes positif\n"
+                        << Usage;
+                return 2;
+            }
+            options.Recherche.Duree = std::chrono::duration<double>(secondes);
+            options.ChercherTour = secondes > 0;
+        } else if (a == "--aide" || a == "--help" || a == "-h") {
+            sortie << Usage;
+            return 0;
+        } else if (a.size() > 1 && a[0] == '-' && a != "--") {
+            erreurs << "virolac-verifier : option inconnue " << a << '\n' << Usage;
+            return 2;
+        } else if (a == "--") {
+            fichiers.insert(fichiers.end(), arguments.begin() + static_cast<long>(i) + 1,
+                            arguments.end());
+            break;
+        } else {
+            fichiers.push_back(a);
+        }
+    }
+    if (fichiers.empty()) {
+        erreurs << Usage;
+        return 2;
+    }
+    std::vector<TRapportCircuit> rapports;
+    for (const std::string& f : fichiers) {
+        options.Recherche.Progression = [&](std::size_t etats, double secondes) {
+            erreurs << f << " : recherche d'un tour, " << etats << " états, "
+                    << static_cast<int>(secondes * 10) / 10.0 << " s\n";
+        };
+        rapports.push_back(VerifierCircuit(f, options));
+    }
+    sortie << (json ? RapportJSON(rapports) : RapportTexte(rapports));
+    return CodeSortie(rapports);
+}
