@@ -1,4 +1,5 @@
 // What a press costs the race window: the move, the board redrawn and copied to the screen.
+// CPU time counts every thread: Qt may convert large images on its thread pool.
 #include "Course_Entree.h"
 #include "Course_Moteur.h"
 #include "Course_Sortie.h"
@@ -71,7 +72,7 @@ void BM_UnCoupCommeLaFenetre(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.ecran.constBits());
     }
 }
-BENCHMARK(BM_UnCoupCommeLaFenetre)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnCoupCommeLaFenetre)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_DessinerPlateau(benchmark::State& state) {
     auto p = Course();
@@ -80,7 +81,7 @@ void BM_DessinerPlateau(benchmark::State& state) {
         benchmark::DoNotOptimize(p->Rendu->Ligne(0));
     }
 }
-BENCHMARK(BM_DessinerPlateau)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DessinerPlateau)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_PeintureSeule(benchmark::State& state) {
     auto p = Course();
@@ -90,6 +91,6 @@ void BM_PeintureSeule(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.ecran.constBits());
     }
 }
-BENCHMARK(BM_PeintureSeule)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeintureSeule)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
