@@ -93,8 +93,14 @@ bool RleComplet(const std::string& d, std::size_t debut, std::size_t fin, bool r
 
 // Checks what QImageReader would let pass silently: a damaged header, a truncated pixel
 // array, or a size that would need an unreasonable allocation.
-void VerifierEnteteBMP(const std::string& chemin, const std::string& d, int& largeur,
-                       int& hauteur) {
+struct TEnteteBMP {
+    int largeur = 0, hauteur = 0;
+    bool basEnHaut = true;
+    std::uint32_t bits = 0, compression = BI_RGB, decalage = 0, tailleEntete = 0,
+                  couleursUtilisees = 0;
+};
+
+TEnteteBMP VerifierEnteteBMP(const std::string& chemin, const std::string& d) {
     const auto invalide = [&] {
         throw EReadError("Le fichier " + chemin + " n'est pas une image BMP valide");
     };
@@ -102,7 +108,7 @@ void VerifierEnteteBMP(const std::string& chemin, const std::string& d, int& lar
     const std::uint32_t decalage = Lu32(d, 10);
     const std::uint32_t tailleEntete = Lu32(d, 14);
     long long l = 0, h = 0;
-    std::uint32_t plans = 0, bits = 0, compression = BI_RGB, tailleImage = 0;
+    std::uint32_t plans = 0, bits = 0, compression = BI_RGB, tailleImage = 0, utilisees = 0;
     if (tailleEntete == 12) {
         if (d.size() < 26) invalide();
         l = Lu16(d, 18);
@@ -118,6 +124,7 @@ void VerifierEnteteBMP(const std::string& chemin, const std::string& d, int& lar
         bits = Lu16(d, 28);
         compression = Lu32(d, 30);
         tailleImage = Lu32(d, 34);
+        utilisees = Lu32(d, 46);
     } else {
         invalide();
     }
@@ -145,8 +152,63 @@ void VerifierEnteteBMP(const std::string& chemin, const std::string& d, int& lar
         const unsigned long long pas = (static_cast<unsigned long long>(l) * bits + 31) / 32 * 4;
         if (decalage + pas * static_cast<unsigned long long>(hAbs) > d.size()) invalide();
     }
-    largeur = static_cast<int>(l);
-    hauteur = static_cast<int>(hAbs);
+    return {static_cast<int>(l), static_cast<int>(hAbs),
+            basEnHaut,           bits,
+            compression,         decalage,
+            tailleEntete,        utilisees};
+}
+
+// The common uncompressed forms (palette of 1, 4 or 8 bits, 24 and 32 bits), decoded here:
+// several times faster than the generic reader, and the padding byte of 32-bit pixels is
+// ignored as Windows does.
+bool DecodageDirect(const TEnteteBMP& e) {
+    return e.compression == BI_RGB && e.bits != 16;
+}
+
+std::unique_ptr<TBitmap> DecoderDirect(const std::string& d, const TEnteteBMP& e) {
+    std::array<std::uint32_t, 256> palette;
+    palette.fill(TBitmap::Stocke(clNoir)); // an index beyond the palette reads black
+    if (e.bits <= 8) {
+        const std::size_t debut = 14 + std::size_t{e.tailleEntete};
+        const std::size_t taille = e.tailleEntete == 12 ? 3 : 4;
+        std::size_t nombre = std::size_t{1} << e.bits;
+        if (e.couleursUtilisees != 0 && e.couleursUtilisees < nombre) nombre = e.couleursUtilisees;
+        nombre = std::min(nombre, (e.decalage - debut) / taille);
+        for (std::size_t i = 0; i < nombre; ++i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(d.data() + debut + i * taille);
+            palette[i] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
+        }
+    }
+    auto bitmap = std::make_unique<TBitmap>(e.largeur, e.hauteur);
+    const std::size_t pas = (static_cast<std::size_t>(e.largeur) * e.bits + 31) / 32 * 4;
+    for (int r = 0; r < e.hauteur; ++r) {
+        const auto* p =
+            reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r));
+        std::uint32_t* cible = bitmap->Ligne(e.basEnHaut ? e.hauteur - 1 - r : r);
+        switch (e.bits) {
+        case 32:
+            for (int x = 0; x < e.largeur; ++x, p += 4)
+                cible[x] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
+            break;
+        case 24:
+            for (int x = 0; x < e.largeur; ++x, p += 3)
+                cible[x] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
+            break;
+        case 8:
+            for (int x = 0; x < e.largeur; ++x)
+                cible[x] = palette[p[x]];
+            break;
+        default: { // 4 or 1 bits, most significant first
+            const int parOctet = 8 / static_cast<int>(e.bits);
+            const unsigned masque = (1u << e.bits) - 1;
+            for (int x = 0; x < e.largeur; ++x) {
+                const int decalageBits = 8 - static_cast<int>(e.bits) * (x % parOctet + 1);
+                cible[x] = palette[(p[x / parOctet] >> decalageBits) & masque];
+            }
+        }
+        }
+    }
+    return bitmap;
 }
 
 std::uint32_t VersBGR(QRgb p) {
@@ -229,8 +291,9 @@ TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& cont
 
 std::unique_ptr<TBitmap> LireBMP(const std::string& chemin) {
     const std::string d = LireImage(chemin, "BMP");
-    int largeur = 0, hauteur = 0;
-    VerifierEnteteBMP(chemin, d, largeur, hauteur);
+    const TEnteteBMP entete = VerifierEnteteBMP(chemin, d);
+    if (DecodageDirect(entete)) return DecoderDirect(d, entete);
+    const int largeur = entete.largeur, hauteur = entete.hauteur;
 
     QByteArray octets = QByteArray::fromRawData(d.data(), static_cast<qsizetype>(d.size()));
     QBuffer tampon(&octets);

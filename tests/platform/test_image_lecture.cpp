@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +22,15 @@ constexpr TCouleur Brun = 0x00639C;  // #9C6300
 constexpr TCouleur Bleu = 0x633100;  // #003163
 
 const std::string Fixtures = VIROLAC_FIXTURES;
+
+void Poser16(std::string& s, std::size_t i, std::uint32_t v) {
+    s[i] = static_cast<char>(v & 0xFF);
+    s[i + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void Poser32(std::string& s, std::size_t i, std::uint32_t v) {
+    Poser16(s, i, v & 0xFFFF);
+    Poser16(s, i + 2, v >> 16);
+}
 
 // The picture that the committed fixtures hold (the 8-bit one has a grey ramp on row 0).
 TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
@@ -73,7 +86,57 @@ INSTANTIATE_TEST_SUITE_P(ImageMagick, FixtureBMP,
                          ::testing::Values(CasFixture{"f4.bmp", 64, 48, 30},
                                            CasFixture{"f8.bmp", 64, 48, 30},
                                            CasFixture{"f24.bmp", 64, 48, 30},
+                                           CasFixture{"f32bf.bmp", 64, 48, 30},
                                            CasFixture{"frle8.bmp", 640, 480, 100}));
+
+// The uncompressed forms are decoded by our own code: it must agree with Qt's reader.
+TEST(LireBMP, AgreesWithQtOnEveryFixture) {
+    for (const char* nom : {"f1.bmp", "f4.bmp", "f8.bmp", "f24.bmp", "f32bf.bmp", "frle8.bmp"}) {
+        const std::string chemin = Fixtures + "/" + nom;
+        const QImage qt =
+            QImage(QString::fromStdString(chemin)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(qt.isNull()) << nom;
+        const auto b = LireBMP(chemin);
+        ASSERT_EQ(b->Width(), qt.width());
+        ASSERT_EQ(b->Height(), qt.height());
+        for (int y = 0; y < qt.height(); ++y)
+            for (int x = 0; x < qt.width(); ++x) {
+                const QRgb p = qt.pixel(x, y);
+                ASSERT_EQ(b->Pixel(x, y),
+                          static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16))
+                    << nom << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(LireBMP, OneBitPaletteGivesBothColours) {
+    const auto b = LireBMP(Fixtures + "/f1.bmp");
+    EXPECT_EQ(b->Pixel(0, 0), clBlanc);
+    EXPECT_EQ(b->Pixel(10, 10), clNoir);
+    EXPECT_EQ(b->Pixel(30, 30), clNoir);
+    EXPECT_EQ(b->Pixel(31, 30), clBlanc);
+}
+
+TEST_F(Dossier, ThirtyTwoBitPixelsIgnoreTheirFourthByte) {
+    // 3x2, bottom-up, B G R X with X set: Windows ignores X.
+    std::string s = OctetsBMP24(TBitmap(3, 2));
+    s.resize(54);
+    Poser32(s, 2, 54 + 24);
+    Poser16(s, 28, 32);
+    const TCouleur couleurs[6] = {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x102030};
+    for (int r = 0; r < 2; ++r)
+        for (int x = 0; x < 3; ++x) {
+            const TCouleur c = couleurs[(1 - r) * 3 + x];
+            s += static_cast<char>(c >> 16);
+            s += static_cast<char>(c >> 8);
+            s += static_cast<char>(c);
+            s += '\x7F';
+        }
+    const auto b = LireBMP(Ecrire("x.bmp", s));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(b->Pixel(x, y), couleurs[y * 3 + x]);
+}
 
 TEST(LireBMP, EightBitPaletteKeepsItsGreyRamp) {
     const auto b = LireBMP(Fixtures + "/f8.bmp");
@@ -106,15 +169,6 @@ TEST_F(Dossier, BackslashesInThePathAreSeparators) {
         EXPECT_EQ(std::string(e.what()),
                   "Impossible d'ouvrir le fichier " + dossier_.string() + "\\pistes\\absent.bmp");
     }
-}
-
-void Poser16(std::string& s, std::size_t i, std::uint32_t v) {
-    s[i] = static_cast<char>(v & 0xFF);
-    s[i + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void Poser32(std::string& s, std::size_t i, std::uint32_t v) {
-    Poser16(s, i, v & 0xFFFF);
-    Poser16(s, i + 2, v >> 16);
 }
 
 struct CasBMPAbime {

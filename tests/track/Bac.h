@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 // The lines joined with CR LF, as a track file written on Windows.
 inline std::string Lignes(std::initializer_list<std::string> lignes) {
@@ -24,10 +26,11 @@ class Bac : public ::testing::Test {
   protected:
     void SetUp() override {
         precedent_ = std::filesystem::current_path();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string nom = std::string(test->test_suite_name()) + "-" + test->name();
+        std::replace(nom.begin(), nom.end(), '/', '_');
         dossier_ = std::filesystem::temp_directory_path() /
-                   (std::string("virolac-piste-") +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("virolac-piste-" + std::to_string(::getpid()) + "-" + nom);
         std::filesystem::remove_all(dossier_);
         std::filesystem::create_directories(dossier_);
         std::filesystem::current_path(dossier_);
