@@ -365,6 +365,8 @@ std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
         std::make_unique<TBitmap>(static_cast<int>(largeur), static_cast<int>(hauteur), fond);
     if (cadre.Width == 0 || cadre.Height == 0) return bitmap;
 
+    // Entries beyond the table stay 0, which no stored colour is (its top byte is 0xFF):
+    // one AND over the row tells whether an index fell outside, without a branch a pixel.
     std::array<std::uint32_t, 256> couleurs{};
     const int nombreCouleurs = std::min(table->ColorCount, 256);
     for (int i = 0; i < nombreCouleurs; ++i)
@@ -374,11 +376,13 @@ std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
     const auto lireLigne = [&](int y) {
         if (DGifGetLine(gif.get(), ligne.data(), cadre.Width) == GIF_ERROR) invalide("");
         std::uint32_t* cible = bitmap->Ligne(cadre.Top + y) + cadre.Left;
+        std::uint32_t toutes = 0xFFFFFFFFu;
         for (int x = 0; x < cadre.Width; ++x) {
-            if (ligne[static_cast<std::size_t>(x)] >= nombreCouleurs)
-                invalide(" (couleur hors de la table)");
-            cible[x] = couleurs[ligne[static_cast<std::size_t>(x)]];
+            const std::uint32_t c = couleurs[ligne[static_cast<std::size_t>(x)]];
+            cible[x] = c;
+            toutes &= c;
         }
+        if ((toutes >> 24) != 0xFFu) invalide(" (couleur hors de la table)");
     };
     if (cadre.Interlace) {
         constexpr int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};

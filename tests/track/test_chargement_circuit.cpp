@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 // ---- Text functions ----
@@ -421,6 +423,10 @@ TEST_F(Ouverture, ADirectoryIsRefusedAndChangesNothing) {
     Precharger();
     std::filesystem::create_directories("rep.pcr");
     EXPECT_EQ(Erreur([] { ChargerCircuit("rep.pcr"); }), "EInOutError: Accès refusé");
+    RienNaChange();
+    // A named pipe with no writer: refused at once instead of waiting for data.
+    ASSERT_EQ(::mkfifo("tube.pcr", 0600), 0);
+    EXPECT_EQ(Erreur([] { ChargerCircuit("tube.pcr"); }), "EInOutError: Accès refusé");
     RienNaChange();
 }
 
