@@ -56,10 +56,11 @@ std::int32_t Nombre(std::string_view texte) {
     return StrToInt(std::string(texte));
 }
 
-// The field after the item at the head of `reste`: item + one blank is found at the very
-// start once the item has converted, so this is the text after the first blank.
-std::string_view ApresItem(std::string_view item, std::string_view reste) {
-    return Apres(std::string(item) + ' ', reste);
+// The text after "item + one blank" in `reste`, where item is the text before the first
+// blank of `reste`: that is always simply the text after the first blank (empty when there
+// is none), found without building the item's copy.
+std::string_view ApresItem(std::string_view reste) {
+    return Apres(" ", reste);
 }
 
 TPoint& Depart(std::int32_t numero) {
@@ -79,7 +80,7 @@ void LigneEffet(std::string_view ligne) {
          {&TEffet::Couleur, &TEffet::Genre, &TEffet::Valeur1, &TEffet::Valeur2}) {
         const std::string_view item = Avant(" ", reste);
         effet.*champ = Nombre(item);
-        reste = ApresItem(item, reste);
+        reste = ApresItem(reste);
     }
     effet.Valeur3 = Nombre(reste);
     ++CompteurEffets;
@@ -88,7 +89,7 @@ void LigneEffet(std::string_view ligne) {
 void LigneDepart(std::string_view ligne) {
     std::string_view reste = Apres("depart ", ligne);
     const std::string_view numero = Avant(" ", reste);
-    reste = ApresItem(numero, reste);
+    reste = ApresItem(reste);
     // Each coordinate is converted before the slot number, and stored at once: a bad y
     // leaves the x already set.
     const std::int32_t x = Nombre(Avant(" ", reste));
