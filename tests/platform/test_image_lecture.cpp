@@ -45,10 +45,11 @@ TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
 class Dossier : public ::testing::Test {
   protected:
     void SetUp() override {
-        dossier_ =
-            fs::temp_directory_path() /
-            ("virolac-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One directory a process and a test: ctest runs test cases side by side.
+        std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(nom.begin(), nom.end(), '/', '_');
+        dossier_ = fs::temp_directory_path() /
+                   ("virolac-images-" + std::to_string(::getpid()) + "-" + nom);
         fs::remove_all(dossier_);
         fs::create_directories(dossier_);
     }
