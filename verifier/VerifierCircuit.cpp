@@ -112,6 +112,7 @@ class TVerificateur {
     std::vector<TEffetLu> effets_;
     std::map<std::string, int> ligneCle_; // last line that set nom/image/zones/nb_checkpoints
     std::array<int, 9> ligneDepart_{};    // last line that set each slot (0: never)
+    bool nbLu_ = false;                   // the last "nb_checkpoints" line held a number
     int premierArret_ = 0;                // first line at which the game's load stops
     bool zonesGIF_ = false;
     int derniereLigne_ = 0;
@@ -228,8 +229,11 @@ class TVerificateur {
             Effet(n, t);
         } else if (cle == "nb_checkpoints") {
             Remplace(n, cle);
-            if (auto v = Nombre(n, TexteApres(" ", t), "nb_checkpoints"))
+            nbLu_ = false;
+            if (auto v = Nombre(n, TexteApres(" ", t), "nb_checkpoints")) {
                 circuit_.NbCheckpoints = *v;
+                nbLu_ = true;
+            }
         } else {
             Depart(n, t);
         }
@@ -530,7 +534,7 @@ class TVerificateur {
     void Course() {
         const int lignNb = ligneCle_.count("nb_checkpoints") ? ligneCle_["nb_checkpoints"] : 0;
         const std::int32_t nb = circuit_.NbCheckpoints;
-        if (lignNb != 0 && (nb <= 0 || nb > 255))
+        if (lignNb != 0 && nbLu_ && (nb <= 0 || nb > 255))
             Constat(lignNb, TGravite::Erreur, "nb-checkpoints",
                     "nb_checkpoints " + std::to_string(nb) +
                         " : le compteur de checkpoints va de 1 à 255, aucun tour ne peut être "

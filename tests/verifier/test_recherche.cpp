@@ -1,0 +1,129 @@
+// The lap search: a real lap replayed by the engine, its par, and tracks with no lap.
+#include "PisteVerifiee.h"
+
+#include "BoiteMessage.h"
+#include "Course_Moteur.h"
+#include "VerifierCircuit.h"
+#include "Verifier_Recherche.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// An open white board, checkpoint 1 a red bar from x 100 to 104, start at (50, 240).
+TRenseignementCircuit Ouvert() {
+    TRenseignementCircuit c;
+    auto zones = std::make_shared<TBitmap>(640, 480, clBlanc);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 100; x <= 104; ++x)
+            zones->SetPixel(x, y, 0x0000FF);
+    c.Zones = zones;
+    c.Effets = {TEffet{0x0000FF, geCheckpoint, 1, 0, 0}, TEffet{0x00639C, geObstacle, 0, 0, 0}};
+    c.NbCheckpoints = 1;
+    c.Departs[1] = TPoint{50, 240};
+    return c;
+}
+
+TOptionsRecherche EnSecondes(double s) {
+    TOptionsRecherche o;
+    o.Duree = std::chrono::duration<double>(s);
+    return o;
+}
+
+// From a standstill 50 pixels before the bar: 10, then 20, then 30 pixels reach it, and
+// two moves cover at most 30: the par is exactly 3.
+TEST(ChercherTour, ParExactSurUnePisteOuverte) {
+    const TResultatRecherche r = ChercherTour(Ouvert(), EnSecondes(10));
+    ASSERT_TRUE(r.Trouve);
+    EXPECT_EQ(r.Coups.size(), 3u);
+    EXPECT_TRUE(RejouerTour(Ouvert(), r.Coups));
+}
+
+// The replay is the engine's own: a click outside the circle or a lap that is not the
+// last click are refused.
+TEST(ChercherTour, LeRejeuSuitLesRegles) {
+    const struct {
+        std::vector<TPoint> coups;
+        bool tour;
+    } table[] = {
+        {{{60, 240}, {80, 240}, {110, 240}}, true},
+        {{{60, 240}, {80, 240}, {111, 240}}, false}, // outside the third circle
+        {{{60, 240}, {80, 240}}, false},             // no lap yet
+        {{{60, 240}, {80, 240}, {110, 240}, {140, 240}}, false},
+        {{{61, 240}}, false},
+    };
+    for (const auto& cas : table)
+        EXPECT_EQ(RejouerTour(Ouvert(), cas.coups), cas.tour);
+}
+
+// A start closed in a small box of cliffs: every state is seen, no lap.
+TEST(ChercherTour, DepartEmmureToutEstExplore) {
+    TRenseignementCircuit c = Ouvert();
+    auto zones = std::make_shared<TBitmap>(*c.Zones);
+    for (int k = -8; k <= 8; ++k) {
+        zones->SetPixel(50 + k, 232, 0x00639C);
+        zones->SetPixel(50 + k, 248, 0x00639C);
+        zones->SetPixel(42, 240 + k, 0x00639C);
+        zones->SetPixel(58, 240 + k, 0x00639C);
+    }
+    c.Zones = zones;
+    const TResultatRecherche r = ChercherTour(c, EnSecondes(30));
+    EXPECT_FALSE(r.Trouve);
+    EXPECT_TRUE(r.Epuisee);
+}
+
+// The finish walled off on an open board: the search runs out of time, "not proven",
+// a warning and not an error.
+TEST(ChercherTour, ArriveeEmmureeTourNonProuve) {
+    TPisteVerifiee p;
+    p.Rectangle(100, 1, 104, 479, clBlanc);
+    p.Rectangle(500, 200, 520, 220, 0x0000FF);
+    for (int k = 490; k <= 530; ++k) {
+        p.Rectangle(k, 190, k, 191, 0x00639C);
+        p.Rectangle(k, 229, k, 230, 0x00639C);
+        p.Rectangle(490, k - 300, 491, k - 300, 0x00639C);
+        p.Rectangle(529, k - 300, 530, k - 300, 0x00639C);
+    }
+    TOptionsVerification o;
+    o.Recherche = EnSecondes(1);
+    const TRapportCircuit r = VerifierCircuit(p.Ecrire(), o);
+    EXPECT_EQ(r.Nombre(TGravite::Erreur), 0);
+    bool nonProuve = false;
+    for (const TConstat& c : r.Constats)
+        if (c.Code == "tour-non-prouve") {
+            nonProuve = true;
+            EXPECT_EQ(c.Gravite, TGravite::Avertissement);
+            EXPECT_EQ(c.Ligne, 9);
+            EXPECT_NE(c.Message.find("tour non prouvé en 1 s"), std::string::npos) << c.Message;
+        }
+    EXPECT_TRUE(nonProuve);
+    EXPECT_FALSE(r.Par.has_value());
+}
+
+// The lap messages of the search never reach the user's message box.
+TEST(ChercherTour, AucuneBoiteMontree) {
+    TBoiteMessageTemporaire boite;
+    ASSERT_TRUE(ChercherTour(Ouvert(), EnSecondes(10)).Trouve);
+    EXPECT_TRUE(boite->messages.empty());
+}
+
+// Every bundled track is clean and has a lap within the default bound.
+TEST(PistesLivrees, SansErreurEtAvecUnTour) {
+    int pistes = 0;
+    for (const auto& f : std::filesystem::directory_iterator(VIROLAC_PISTES)) {
+        if (f.path().extension() != ".pcr" && f.path().extension() != ".cir") continue;
+        ++pistes;
+        const TRapportCircuit r = VerifierCircuit(f.path().string(), TOptionsVerification{});
+        std::string constats;
+        for (const TConstat& c : r.Constats)
+            constats += c.Message + "\n";
+        EXPECT_EQ(r.Nombre(TGravite::Erreur), 0) << f.path() << "\n" << constats;
+        EXPECT_EQ(r.Nombre(TGravite::Avertissement), 0) << f.path() << "\n" << constats;
+        EXPECT_TRUE(r.Par.has_value()) << f.path() << "\n" << constats;
+    }
+    EXPECT_GE(pistes, 1);
+}
+
+} // namespace

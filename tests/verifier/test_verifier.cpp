@@ -1,0 +1,421 @@
+// The checker's findings on broken tracks, its report formats and its exit status.
+#include "PisteVerifiee.h"
+
+#include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
+#include "Erreurs.h"
+#include "VerifierCircuit.h"
+#include "Verifier_Sortie.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+TOptionsVerification SansRecherche() {
+    TOptionsVerification o;
+    o.ChercherTour = false;
+    return o;
+}
+
+const TConstat* Trouver(const TRapportCircuit& r, const std::string& code) {
+    for (const TConstat& c : r.Constats)
+        if (c.Code == code) return &c;
+    return nullptr;
+}
+
+std::string Tout(const TRapportCircuit& r) {
+    std::string s;
+    for (const TConstat& c : r.Constats)
+        s += std::to_string(c.Ligne) + " " + c.Code + " : " + c.Message + "\n";
+    return s;
+}
+
+TEST(VerifierCircuit, UneBonnePisteNaQueDesNotes) {
+    TPisteVerifiee p;
+    const TRapportCircuit r = VerifierCircuit(p.Ecrire(), SansRecherche());
+    EXPECT_EQ(r.Nombre(TGravite::Erreur), 0) << Tout(r);
+    EXPECT_EQ(r.Nombre(TGravite::Avertissement), 0) << Tout(r);
+}
+
+// The record that the checker rebuilds is the one the game's own loader returns.
+TEST(VerifierCircuit, LeCircuitReconstruitEstCeluiDuJeu) {
+    TPisteVerifiee p;
+    p.lignes.push_back("effet $00CEFF 2 5 25 0 ; the later entry wins");
+    p.lignes.push_back("nom Le renom du lac");
+    const std::string fichier = p.Ecrire();
+    const TRapportCircuit r = VerifierCircuit(fichier, SansRecherche());
+    ReinitialiserChargeur();
+    TBoiteMessageTemporaire boite;
+    const TRenseignementCircuit jeu = ChargerCircuit(fichier);
+    EXPECT_EQ(r.Circuit.Nom, jeu.Nom);
+    EXPECT_EQ(r.Circuit.Effets, jeu.Effets);
+    EXPECT_EQ(r.Circuit.NbCheckpoints, jeu.NbCheckpoints);
+    EXPECT_EQ(r.Circuit.Departs, jeu.Departs);
+    ASSERT_TRUE(r.Circuit.Zones && jeu.Zones);
+    EXPECT_TRUE(r.Circuit.Zones->MemesPixels(*jeu.Zones));
+    ReinitialiserChargeur();
+}
+
+// The first malformed number carries the exact text of the game's own error.
+TEST(VerifierCircuit, LePremierNombreMalformeDitCeQueDitLeJeu) {
+    TPisteVerifiee p;
+    p.lignes[5] = "effet $633100 3 2 -1 12O";
+    p.lignes[8] = "depart 1 5O 240";
+    const std::string fichier = p.Ecrire();
+    const TRapportCircuit r = VerifierCircuit(fichier, SansRecherche());
+    ReinitialiserChargeur();
+    TBoiteMessageTemporaire boite;
+    std::string texteJeu;
+    try {
+        ChargerCircuit(fichier);
+    } catch (const EConvertError& e) {
+        texteJeu = e.what();
+    }
+    ReinitialiserChargeur();
+    ASSERT_FALSE(texteJeu.empty());
+    const TConstat* c = Trouver(r, "nombre-malforme");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Message.substr(0, texteJeu.size()), texteJeu);
+    EXPECT_EQ(std::count_if(r.Constats.begin(), r.Constats.end(),
+                            [](const TConstat& k) { return k.Code == "nombre-malforme"; }),
+              2); // every malformed number, not only the first
+}
+
+// One row a kind of mistake: how the track is broken, and the finding expected.
+struct TCasCasse {
+    const char* nom;
+    std::function<void(TPisteVerifiee&)> casser;
+    const char* code;
+    TGravite gravite;
+    int ligne;
+    const char* extrait; // must appear in the message
+};
+
+const TCasCasse CasCasses[] = {
+    {"NombreMalforme", [](auto& p) { p.lignes[4] = "effet $00CEFF 2 x 50 0"; }, "nombre-malforme",
+     TGravite::Erreur, 5, "'x' n'est pas une valeur entière correcte (effet, valeur 1)"},
+    {"DeuxBlancsApresLaCle", [](auto& p) { p.lignes[4] = "effet  $00CEFF 2 3 50 0"; },
+     "nombre-malforme", TGravite::Erreur, 5, "'' n'est pas une valeur entière correcte"},
+    {"BlancAvantLeCommentaire", [](auto& p) { p.lignes[4] = "effet $00CEFF 2 3 50 0  ; sable"; },
+     "nombre-malforme", TGravite::Erreur, 5, "'0 ' n'est pas une valeur entière correcte"},
+    {"SixiemeNombre", [](auto& p) { p.lignes[4] = "effet $00CEFF 2 3 50 0 7"; }, "nombre-malforme",
+     TGravite::Erreur, 5, "'0 7' n'est pas"},
+    {"NbCheckpointsMalforme", [](auto& p) { p.lignes[7] = "nb_checkpoints un"; }, "nombre-malforme",
+     TGravite::Erreur, 8, "'un' n'est pas une valeur entière correcte"},
+    {"CleMajuscule", [](auto& p) { p.lignes[0] = "Nom Essai"; }, "cle-majuscule",
+     TGravite::Avertissement, 1, "«Nom»"},
+    {"TabulationApresLaCle", [](auto& p) { p.lignes[0] = "nom\tEssai du lac"; },
+     "tabulation-apres-cle", TGravite::Avertissement, 1, "tabulation après la clé «nom»"},
+    {"BlancEnTete", [](auto& p) { p.lignes[0] = " nom Essai"; }, "blanc-en-tete",
+     TGravite::Avertissement, 1, "commence par un blanc"},
+    {"CleSansTexte", [](auto& p) { p.lignes[0] = "nom ;x"; }, "cle-sans-texte",
+     TGravite::Avertissement, 1, "clé «nom» sans rien"},
+    {"CleInconnue", [](auto& p) { p.lignes.push_back("vitesse 3"); }, "cle-inconnue",
+     TGravite::Avertissement, 17, "clé inconnue «vitesse»"},
+    {"NomRemplace", [](auto& p) { p.lignes.push_back("nom Autre"); }, "remplacement",
+     TGravite::Avertissement, 17, "«nom» remplace celui de la ligne 1"},
+    {"NbCheckpointsRemplace", [](auto& p) { p.lignes.push_back("nb_checkpoints 1"); },
+     "remplacement", TGravite::Avertissement, 17, "«nb_checkpoints» remplace celui de la ligne 8"},
+    {"DepartRemplace", [](auto& p) { p.lignes.push_back("depart 3 60 200"); }, "remplacement",
+     TGravite::Avertissement, 17, "«depart 3» remplace celui de la ligne 11"},
+    {"NomTronque", [](auto& p) { p.lignes[0] = "nom Le renom du lac"; }, "texte-tronque",
+     TGravite::Avertissement, 1, "«du lac»"},
+    {"DepartHorsPlage", [](auto& p) { p.lignes.push_back("depart 9 10 10"); }, "depart-hors-plage",
+     TGravite::Erreur, 17, "Numéro de départ incorrect : 9 (de 1 à 8)"},
+    {"ImageAbsente", [](auto& p) { p.lignes[1] = "image absente.bmp"; }, "image-absente",
+     TGravite::Erreur, 2, "Impossible d'ouvrir le fichier"},
+    {"ExtensionAuPremierPoint", [](auto& p) { p.lignes[1] = "image fond.v2.bmp"; },
+     "image-extension", TGravite::Erreur, 2, "l'extension «V2.BMP»"},
+    {"SansExtension", [](auto& p) { p.lignes[1] = "image fond"; }, "image-extension",
+     TGravite::Erreur, 2, "n'a pas le format correct (640x480)."},
+    {"MauvaiseTaille",
+     [](auto& p) {
+         EnregistrerBMP(TBitmap(320, 240), p.Chemin("petit.bmp"));
+         p.lignes[1] = "image petit.bmp";
+     },
+     "image-taille", TGravite::Erreur, 2, "l'image fait 320x240"},
+    {"ImageIllisible",
+     [](auto& p) {
+         p.EcrireTexte("faux.gif", "pas une image");
+         p.lignes[1] = "image faux.gif";
+     },
+     "image-illisible", TGravite::Erreur, 2, "faux.gif"},
+    {"SansZones", [](auto& p) { p.lignes.erase(p.lignes.begin() + 2); }, "image-manquante",
+     TGravite::Erreur, 0, "aucune ligne «zones»"},
+    {"EffetMasque", [](auto& p) { p.lignes.push_back("effet $00CEFF 2 1 100 0"); }, "effet-masque",
+     TGravite::Avertissement, 5, "a un autre effet ligne 17"},
+    {"GenreInconnu", [](auto& p) { p.lignes.push_back("effet $00FF00 7 0 0 0"); }, "genre-inconnu",
+     TGravite::Avertissement, 17, "genre 7"},
+    {"AdherenceTropLongue", [](auto& p) { p.lignes[4] = "effet $00CEFF 2 300 50 0"; },
+     "adherence-coups", TGravite::Avertissement, 5, "300 coups"},
+    {"FacteurDeVitesseNul", [](auto& p) { p.lignes[5] = "effet $633100 3 2 -1 0"; },
+     "vitesse-facteur", TGravite::Avertissement, 6, "facteur de vitesse 0 %"},
+    {"CouleurDEffetAbsente", [](auto& p) { p.lignes.push_back("effet $123456 1 0 0 0"); },
+     "couleur-absente", TGravite::Avertissement, 17, "n'a la couleur $123456"},
+    {"CheckpointSansPixel", [](auto& p) { p.lignes[6] = "effet $00FF00 4 1 0 0"; },
+     "couleur-absente", TGravite::Erreur, 7, "aucun tour ne peut être compté"},
+    {"NbCheckpointsNul", [](auto& p) { p.lignes[7] = "nb_checkpoints 0"; }, "nb-checkpoints",
+     TGravite::Erreur, 8, "nb_checkpoints 0"},
+    {"NbCheckpointsTropGrand", [](auto& p) { p.lignes[7] = "nb_checkpoints 256"; },
+     "nb-checkpoints", TGravite::Erreur, 8, "de 1 à 255"},
+    {"CheckpointManquant", [](auto& p) { p.lignes[7] = "nb_checkpoints 3"; }, "checkpoint-manquant",
+     TGravite::Erreur, 8, "checkpoint(s) 2, 3"},
+    {"CheckpointHorsTour", [](auto& p) { p.lignes.push_back("effet $00FF00 4 2 0 0"); },
+     "checkpoint-hors-tour", TGravite::Avertissement, 17, "checkpoint 2 hors de 1 à 1"},
+    {"DepartHorsPlateau", [](auto& p) { p.lignes[9] = "depart 2 700 10"; }, "depart-hors-plateau",
+     TGravite::Erreur, 10, "(700, 10) est hors du plateau"},
+    {"DepartSurObstacle", [](auto& p) { p.lignes[9] = "depart 2 310 110"; }, "depart-sur-obstacle",
+     TGravite::Erreur, 10, "sur un obstacle ($00639C, ligne 4)"},
+    {"DepartPartage", [](auto& p) { p.lignes[10] = "depart 3 50 260"; }, "depart-partage",
+     TGravite::Avertissement, 11, "le même point que le départ 2"},
+    {"DepartNonDefini", [](auto& p) { p.lignes.resize(13); }, "depart-non-defini",
+     TGravite::Avertissement, 0, "départ(s) 6, 7, 8 jamais défini(s)"},
+    {"ZoneSansEffet", [](auto&) {}, "zone-sans-effet", TGravite::Note, 3,
+     "la couleur $FFFFFF couvre"},
+};
+
+class CasCasse : public ::testing::TestWithParam<TCasCasse> {};
+
+TEST_P(CasCasse, DonneSonConstat) {
+    const TCasCasse& cas = GetParam();
+    TPisteVerifiee p;
+    cas.casser(p);
+    const TRapportCircuit r = VerifierCircuit(p.Ecrire(), SansRecherche());
+    bool vu = false;
+    for (const TConstat& c : r.Constats)
+        if (c.Code == cas.code && c.Ligne == cas.ligne && c.Gravite == cas.gravite &&
+            c.Message.find(cas.extrait) != std::string::npos)
+            vu = true;
+    EXPECT_TRUE(vu) << "attendu " << cas.code << " ligne " << cas.ligne << " : " << cas.extrait
+                    << "\nconstats :\n"
+                    << Tout(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pistes, CasCasse, ::testing::ValuesIn(CasCasses),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// Line ends as the game reads them: CR, CR LF; an LF alone joins lines, 0x1A ends the file.
+struct TCasFin {
+    const char* nom;
+    std::string texte;
+    const char* code; // nullptr: no finding of either kind
+    int ligne;
+    const char* extrait;
+};
+
+const TCasFin CasFins[] = {
+    {"CRLF", "nom A\r\nnb_checkpoints 1\r\n", nullptr, 0, ""},
+    {"CRSeul", "nom A\rnb_checkpoints 1\r", nullptr, 0, ""},
+    {"SansFinALaDerniere", "nom A\r\nnb_checkpoints 1", nullptr, 0, ""},
+    {"LFPartout", "nom A\nimage b.bmp\nnb_checkpoints 1\n", "fin-de-ligne-lf", 1,
+     "le jeu lit les lignes 1 à 3 comme une seule ligne"},
+    {"LFAuMilieu", "nom A\r\nimage b.bmp\nnb_checkpoints 1\r\ndepart 1 5 5\r\n", "fin-de-ligne-lf",
+     2, "lignes 2 à 3"},
+    {"Octet1AAuMilieu",
+     "nom A\r\n\x1A"
+     "nb_checkpoints 1\r\n",
+     "octet-1a", 2, "le jeu arrête la lecture ici"},
+    {"Octet1AFinal", "nom A\r\nnb_checkpoints 1\r\n\x1A", nullptr, 0, ""},
+};
+
+class CasFin : public ::testing::TestWithParam<TCasFin> {};
+
+TEST_P(CasFin, EstSignaleeSiLeJeuLitAutrement) {
+    const TCasFin& cas = GetParam();
+    TPisteVerifiee p;
+    p.EcrireTexte("fins.pcr", cas.texte);
+    const TRapportCircuit r = VerifierCircuit(p.Chemin("fins.pcr"), SansRecherche());
+    if (cas.code == nullptr) {
+        EXPECT_EQ(Trouver(r, "fin-de-ligne-lf"), nullptr) << Tout(r);
+        EXPECT_EQ(Trouver(r, "octet-1a"), nullptr) << Tout(r);
+        return;
+    }
+    const TConstat* c = Trouver(r, cas.code);
+    ASSERT_NE(c, nullptr) << Tout(r);
+    EXPECT_EQ(c->Ligne, cas.ligne);
+    EXPECT_EQ(c->Gravite, TGravite::Erreur);
+    EXPECT_NE(c->Message.find(cas.extrait), std::string::npos) << c->Message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fichiers, CasFin, ::testing::ValuesIn(CasFins),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// After 0x1A nothing is read: the line behind it sets nothing.
+TEST(VerifierCircuit, RienNEstLuApresLOctet1A) {
+    TPisteVerifiee p;
+    p.EcrireTexte("f.pcr", "nom A\r\n\x1Anom B\r\n");
+    EXPECT_EQ(VerifierCircuit(p.Chemin("f.pcr"), SansRecherche()).Circuit.Nom, "A");
+}
+
+// A zone map saved as GIF stores the cube colours: the hint names the reduced colour.
+TEST(VerifierCircuit, LaCarteGIFDonneLaCouleurReduite) {
+    TPisteVerifiee p;
+    EnregistrerGIF(p.zones, p.Chemin("zones.gif"));
+    p.lignes[2] = "zones zones.gif";
+    const TRapportCircuit r = VerifierCircuit(p.Ecrire(), SansRecherche());
+    std::string messages;
+    for (const TConstat& c : r.Constats)
+        if (c.Code == "couleur-absente" && c.Ligne == 5) messages = c.Message;
+    EXPECT_NE(messages.find("la plus proche présente est $00CCFF"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("la carte GIF stocke $00CCFF : le Sable dessiné $00CEFF est réduit à "
+                            "l'enregistrement en GIF"),
+              std::string::npos)
+        << messages;
+    // The falaise is feminine.
+    const TConstat* falaise = Trouver(r, "couleur-absente");
+    ASSERT_NE(falaise, nullptr);
+    EXPECT_NE(falaise->Message.find("la Falaise dessinée $00639C est réduite"), std::string::npos)
+        << falaise->Message;
+}
+
+// The editor's GIF reduction of its five terrains.
+TEST(VerifierCircuit, ReductionGIFDesTerrains) {
+    const std::pair<TCouleur, TCouleur> table[] = {
+        {0x00639C, 0x006699}, {0x00CE00, 0x00CC00}, {0x633100, 0x663300}, {0xCECECE, 0xCCCCCC},
+        {0x00CEFF, 0x00CCFF}, {0x000000, 0x000000}, {0xFFFFFF, 0xFFFFFF}};
+    for (const auto& [dessinee, gif] : table)
+        EXPECT_EQ(CouleurReduiteGIF(dessinee), gif) << TexteCouleur(dessinee);
+}
+
+TEST(VerifierCircuit, TexteLisible) {
+    const std::pair<std::string, std::string> table[] = {
+        {"abc", "abc"},
+        {"d\xE9part", "départ"},     // code page 1252
+        {"d\xC3\xA9part", "départ"}, // already UTF-8
+        {"\x80", "€"},
+        {"a\tb", "a\\tb"},
+        {"\x1A", "\\x1A"}};
+    for (const auto& [octets, texte] : table)
+        EXPECT_EQ(TexteLisible(octets), texte);
+}
+
+// Images are found beside the track file; a dot in its folder's name does not matter,
+// since the extension is taken from the name as the file writes it.
+TEST(VerifierCircuit, ImagesABCoteDuFichierDePiste) {
+    TPisteVerifiee p;
+    const std::string fichier = p.Ecrire();
+    const auto sous = p.dossier / "sous.dossier";
+    std::filesystem::create_directories(sous);
+    for (const char* nom : {"piste.pcr", "fond.bmp", "zones.bmp"})
+        std::filesystem::copy_file(p.dossier / nom, sous / nom);
+    const TRapportCircuit r = VerifierCircuit((sous / "piste.pcr").string(), SansRecherche());
+    EXPECT_EQ(r.Nombre(TGravite::Erreur), 0) << Tout(r);
+}
+
+// ---- the command line ----
+
+struct TExecution {
+    int code;
+    std::string sortie, erreurs;
+};
+
+TExecution Executer(const std::vector<std::string>& arguments) {
+    std::ostringstream sortie, erreurs;
+    const int code = ExecuterVerificateur(arguments, sortie, erreurs);
+    return {code, sortie.str(), erreurs.str()};
+}
+
+TEST(LigneDeCommande, CodesDeSortie) {
+    TPisteVerifiee bonne;
+    const std::string bon = bonne.Ecrire();
+    TPisteVerifiee mauvaise;
+    mauvaise.lignes[7] = "nb_checkpoints deux";
+    const std::string mauvais = mauvaise.Ecrire();
+    const std::string absent = bonne.Chemin("absent.pcr");
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+    } table[] = {
+        {{"--temps", "0", bon}, 0},
+        {{"--temps", "0", mauvais}, 1},
+        {{"--temps", "0", bon, mauvais}, 1},
+        {{"--temps", "0", absent}, 2},
+        {{"--temps", "0", mauvais, absent}, 2},
+        {{}, 2},
+        {{"--inconnue", bon}, 2},
+        {{"--temps", "-1", bon}, 2},
+        {{"--temps", "beaucoup", bon}, 2},
+        {{"--temps"}, 2},
+    };
+    for (const auto& cas : table) {
+        const TExecution e = Executer(cas.arguments);
+        EXPECT_EQ(e.code, cas.code) << e.sortie << e.erreurs;
+    }
+}
+
+TEST(LigneDeCommande, FormatTexte) {
+    TPisteVerifiee p;
+    p.lignes[7] = "nb_checkpoints deux";
+    p.lignes[0] = "Nom Essai";
+    const std::string f = p.Ecrire();
+    const TExecution e = Executer({"--temps", "0", f});
+    EXPECT_NE(e.sortie.find(f + ":1: avertissement: clé «Nom»"), std::string::npos) << e.sortie;
+    EXPECT_NE(e.sortie.find(f + ":8: erreur: 'deux' n'est pas une valeur entière correcte"),
+              std::string::npos)
+        << e.sortie;
+    EXPECT_NE(e.sortie.find("\n1 erreur(s), 1 avertissement(s)\n"), std::string::npos) << e.sortie;
+    const TExecution absent = Executer({p.Chemin("absent.pcr")});
+    EXPECT_EQ(absent.sortie,
+              p.Chemin("absent.pcr") +
+                  ": erreur: Fichier introuvable\n1 erreur(s), 0 avertissement(s)\n");
+}
+
+TEST(LigneDeCommande, FormatJSON) {
+    TPisteVerifiee p;
+    p.lignes[7] = "nb_checkpoints \"2\"";
+    p.lignes[0] = "nom\tEssai";
+    const std::string f = p.Ecrire();
+    const TExecution e = Executer({"--json", "--temps", "0", f, p.Chemin("absent.pcr")});
+    EXPECT_EQ(e.code, 2);
+    QJsonParseError erreur;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(e.sortie), &erreur);
+    ASSERT_EQ(erreur.error, QJsonParseError::NoError) << e.sortie;
+    ASSERT_TRUE(doc.isArray());
+    const QJsonArray tableau = doc.array();
+    bool nombre = false, absent = false;
+    for (const auto& v : tableau) {
+        const QJsonObject o = v.toObject();
+        EXPECT_EQ(o.keys(), (QStringList{"code", "fichier", "gravite", "ligne", "message"}));
+        if (o["code"].toString() == "nombre-malforme") {
+            nombre = true;
+            EXPECT_EQ(o["ligne"].toInt(), 8);
+            EXPECT_EQ(o["gravite"].toString(), "erreur");
+            EXPECT_TRUE(o["message"].toString().startsWith(
+                QString::fromUtf8("'\"2\"' n'est pas une valeur entière correcte")));
+            EXPECT_EQ(o["fichier"].toString().toStdString(), f);
+        }
+        if (o["code"].toString() == "fichier-illisible") {
+            absent = true;
+            EXPECT_TRUE(o["ligne"].isNull());
+        }
+    }
+    EXPECT_TRUE(nombre && absent) << e.sortie;
+    // No finding at all is still an array.
+    TPisteVerifiee vide;
+    vide.EcrireTexte("v.pcr", "");
+    EXPECT_TRUE(QJsonDocument::fromJson(
+                    QByteArray::fromStdString(
+                        Executer({"--json", "--temps", "0", vide.Chemin("v.pcr")}).sortie))
+                    .isArray());
+}
+
+// The committed example of the README stays broken in the same ways.
+TEST(LigneDeCommande, ExempleCasse) {
+    const TExecution e =
+        Executer({"--temps", "2", std::string(VIROLAC_FIXTURES_VERIFIER) + "/exemple_casse.pcr"});
+    EXPECT_EQ(e.code, 1);
+    for (const char* code :
+         {"'3 ' n'est pas une valeur entière correcte", "clé «Nom»", "tabulation après la clé",
+          "la carte GIF stocke $00CCFF : le Sable dessiné $00CEFF est réduit",
+          "Numéro de départ incorrect : 9", "«nb_checkpoints» remplace celui de la ligne"})
+        EXPECT_NE(e.sortie.find(code), std::string::npos) << code << "\n" << e.sortie;
+}
+
+} // namespace
