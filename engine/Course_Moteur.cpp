@@ -91,8 +91,9 @@ public:
         dr_ = d % n;
         if (dr_ < 0) dr_ += n, --dq_;
     }
-    // Truncated toward zero, as the exact quotient is.
-    std::int64_t Valeur() const { return (q_ < 0 && r_ != 0) ? q_ + 1 : q_; }
+    // The sample, truncated toward zero. Only used on the board, where values are positive
+    // and truncation is the floor quotient itself.
+    std::int64_t ValeurPositive() const { return q_; }
     void Avancer() {
         q_ += dq_;
         r_ += dr_;
@@ -133,36 +134,47 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
     std::int64_t prevX = premier == 0 ? A.X : Echantillon(A.X, dx, premier - 1, n);
     std::int64_t prevY = premier == 0 ? A.Y : Echantillon(A.Y, dy, premier - 1, n);
     TPas sx(A.X, dx, premier, n), sy(A.Y, dy, premier, n);
+    liste.reserve(static_cast<std::size_t>(std::min<std::int64_t>(dernier - premier + 1, 2048)));
+    // The colours listed from the table. A no-entry record never matches a pixel colour, so
+    // looking only at these gives the same answer as CouleurDejaVue over the whole list, which
+    // grows by one record per sample on a colour without an entry (plain road, typically).
+    std::vector<std::int32_t> listees;
     // A run of samples on one colour is common: its verdict is kept from the sample before.
     std::int32_t derniere = -1;
     bool derniereListee = false;
+    std::size_t enAttente = 0; // no-entry records of the current run, appended in one go
     for (std::int64_t i = premier; i <= dernier; ++i) {
-        const std::int64_t x = sx.Valeur();
-        const std::int64_t y = sy.Valeur();
+        // Samples in this range lie strictly inside the board, so they are positive.
+        const std::int64_t x = sx.ValeurPositive();
+        const std::int64_t y = sy.ValeurPositive();
         const auto couleur = static_cast<std::int32_t>(
             zones->Pixel(static_cast<int>(x), static_cast<int>(y)));
-        if (couleur == derniere && derniereListee) {
-            // already in the list: nothing to add
-        } else if (couleur == derniere) {
-            liste.push_back(EffetAucun); // a colour without an entry adds a record each time
-        } else if (CouleurDejaVue(couleur, liste)) {
+        if (couleur != derniere) {
+            liste.insert(liste.end(), enAttente, EffetAucun);
+            enAttente = 0;
             derniere = couleur;
-            derniereListee = true;
-        } else {
-            TEffet e = ChercherEffet(partie, couleur);
-            if (e.Genre == geObstacle) {
-                e.Valeur1 = static_cast<std::int32_t>(prevX);
-                e.Valeur2 = static_cast<std::int32_t>(prevY);
+            derniereListee = std::find(listees.begin(), listees.end(), couleur) != listees.end();
+            if (!derniereListee) {
+                TEffet e = ChercherEffet(partie, couleur);
+                if (e.Genre == geObstacle) {
+                    e.Valeur1 = static_cast<std::int32_t>(prevX);
+                    e.Valeur2 = static_cast<std::int32_t>(prevY);
+                }
+                if (e.Couleur == couleur) {
+                    listees.push_back(couleur);
+                    derniereListee = true;
+                }
+                liste.push_back(e);
             }
-            derniere = couleur;
-            derniereListee = e.Couleur == couleur;
-            liste.push_back(e);
+        } else if (!derniereListee) {
+            ++enAttente; // a colour without an entry adds a record each time
         }
         prevX = x;
         prevY = y;
         sx.Avancer();
         sy.Avancer();
     }
+    liste.insert(liste.end(), enAttente, EffetAucun);
 }
 
 bool DansZone(TPoint point, const TZone& zone) {
