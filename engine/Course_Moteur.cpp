@@ -140,7 +140,7 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
     // grows by one record per sample on a colour without an entry (plain road, typically).
     std::vector<std::int32_t> listees;
     // A run of samples on one colour is common: its verdict is kept from the sample before.
-    std::int32_t derniere = -1;
+    std::int32_t derniere = EffetAucun.Couleur; // no read gives it
     bool derniereListee = false;
     std::size_t enAttente = 0; // no-entry records of the current run, appended in one go
     for (std::int64_t i = premier; i <= dernier; ++i) {
