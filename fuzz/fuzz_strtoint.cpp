@@ -58,9 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         if (!attendu || *attendu != v) std::abort();
     } catch (const EConvertError& e) {
         if (attendu) std::abort();
-        // what() is a C string: a NUL byte in the text ends the message there.
-        const std::string message = "'" + texte + "' n'est pas une valeur entière correcte";
-        if (std::string(e.what()) != message.substr(0, message.find('\0'))) std::abort();
+        // A NUL byte of the text is shown as "\0" (what() is read as a C string).
+        std::string attenduMessage;
+        for (const char c : "'" + texte + "' n'est pas une valeur entière correcte")
+            attenduMessage += c == '\0' ? std::string("\\0") : std::string(1, c);
+        if (std::string(e.what()) != attenduMessage) std::abort();
     }
     return 0;
 }

@@ -6,7 +6,19 @@
 
 class Exception : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Messages quote bytes from the user's files; what() is read as a C string, so a NUL
+    // byte is written "\0" rather than cutting the message (and the name in it) short.
+    explicit Exception(const std::string& message) : std::runtime_error(SansNul(message)) {}
+    explicit Exception(const char* message) : std::runtime_error(message) {}
+
+private:
+    static std::string SansNul(const std::string& texte) {
+        if (texte.find('\0') == std::string::npos) return texte;
+        std::string s;
+        for (const char c : texte)
+            s += c == '\0' ? std::string("\\0") : std::string(1, c);
+        return s;
+    }
 };
 
 // A text that is not a whole number: "'%s' n'est pas une valeur entière correcte".

@@ -5,8 +5,30 @@
 #include <QMessageBox>
 #include <QString>
 
+namespace {
+
+// A message quotes what the user's file holds, which may be a line of a hundred megabytes:
+// laying that out would hang the box. Its beginning and its end (where the sentence
+// finishes) are kept, cut on whole UTF-8 characters.
+std::string TexteAffichable(const std::string& texte) {
+    constexpr std::size_t Debut = 1500, Fin = 500;
+    if (texte.size() <= Debut + Fin + 100) return texte;
+    const auto suite = [&](std::size_t i) {
+        return (static_cast<unsigned char>(texte[i]) & 0xC0) == 0x80;
+    };
+    std::size_t a = Debut, b = texte.size() - Fin;
+    while (a > 0 && suite(a))
+        --a;
+    while (b < texte.size() && suite(b))
+        ++b;
+    return texte.substr(0, a) + " […] " + texte.substr(b);
+}
+
+} // namespace
+
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte) {
-    boite.setText(QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())));
+    const std::string affiche = TexteAffichable(texte);
+    boite.setText(QString::fromUtf8(affiche.data(), static_cast<qsizetype>(affiche.size())));
     boite.setTextFormat(Qt::PlainText); // a file name must never be read as markup
     switch (genre) {
     case TGenreMessage::Information:
