@@ -153,4 +153,12 @@ void TCourseMain::mouseMoveEvent(QMouseEvent* event) {
 void TCourseMain::closeEvent(QCloseEvent* event) {
     ExecuterGarde([&] { FormClose(); });
     event->accept(); // hidden, not destroyed: the launcher owns the window
+    // A hidden window still holds its 640x480 backing store (1.2 MB): over a long session
+    // of races that adds up. Its platform resources go once it is hidden; the QWidget stays.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible()) destroy();
+        },
+        Qt::QueuedConnection);
 }
