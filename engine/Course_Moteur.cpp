@@ -23,8 +23,10 @@ bool CouleurDejaVue(std::int32_t couleur, const TEffetsListe& liste) {
 std::int64_t RacineEntiere(unsigned __int128 carre) {
     auto n = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(carre)));
     // The floating estimate is within one or two of the answer; settle it exactly.
-    while (n > 0 && static_cast<unsigned __int128>(n) * n > carre) --n;
-    while (static_cast<unsigned __int128>(n + 1) * (n + 1) <= carre) ++n;
+    while (n > 0 && static_cast<unsigned __int128>(n) * n > carre)
+        --n;
+    while (static_cast<unsigned __int128>(n + 1) * (n + 1) <= carre)
+        ++n;
     return n;
 }
 
@@ -60,7 +62,10 @@ TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t 
     std::int64_t lo = 0, hi = n + 1; // first i with !avant(i)
     while (lo < hi) {
         const std::int64_t m = lo + (hi - lo) / 2;
-        if (avant(m)) lo = m + 1; else hi = m;
+        if (avant(m))
+            lo = m + 1;
+        else
+            hi = m;
     }
     const std::int64_t premier = lo;
     auto apres = [&](std::int64_t i) { // true once the sample has left the range
@@ -71,7 +76,10 @@ TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t 
     hi = n + 1; // first i with apres(i)
     while (lo < hi) {
         const std::int64_t m = lo + (hi - lo) / 2;
-        if (apres(m)) hi = m; else lo = m + 1;
+        if (apres(m))
+            hi = m;
+        else
+            lo = m + 1;
     }
     TPlage p{premier, lo - 1};
     if (p.premier <= p.dernier && !dedans(p.premier)) p.dernier = p.premier - 1;
@@ -81,27 +89,59 @@ TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t 
 // One coordinate of the samples, stepped without a division per sample: the exact value
 // (a x n + i x d) / n is kept as a floor quotient and a remainder in [0, n).
 class TPas {
-public:
-    TPas(std::int64_t a, std::int64_t d, std::int64_t i, std::int64_t n) : n_(n) {
+  public:
+    TPas(std::int64_t a, std::int64_t d, std::int64_t i, std::int64_t n) {
         const __int128 num = static_cast<__int128>(a) * n + static_cast<__int128>(i) * d;
-        q_ = static_cast<std::int64_t>(num / n);
-        r_ = static_cast<std::int64_t>(num % n);
-        if (r_ < 0) r_ += n, --q_;
-        dq_ = d / n;
-        dr_ = d % n;
-        if (dr_ < 0) dr_ += n, --dq_;
+        q = static_cast<std::int64_t>(num / n);
+        r = static_cast<std::int64_t>(num % n);
+        if (r < 0) r += n, --q;
+        dq = d / n;
+        dr = d % n;
+        if (dr < 0) dr += n, --dq;
     }
-    // The sample, truncated toward zero. Only used on the board, where values are positive
-    // and truncation is the floor quotient itself.
-    std::int64_t ValeurPositive() const { return q_; }
-    void Avancer() {
-        q_ += dq_;
-        r_ += dr_;
-        if (r_ >= n_) r_ -= n_, ++q_;
-    }
+    // The quotient is the sample truncated toward zero wherever the sample is positive, as
+    // it is on the board.
+    std::int64_t q, r, dq, dr;
+};
 
-private:
-    std::int64_t n_, q_, r_, dq_, dr_;
+// Builds the list from the colours of the samples, in order. A colour with a table entry is
+// listed once, at its first sample; a colour without one adds a no-entry record each time.
+// The caller keeps the current run of one colour and asks only when the colour changes.
+class TCollecteur {
+  public:
+    TCollecteur(const TPartieCourse& partie, TEffetsListe& liste, TPoint a, std::int64_t dx,
+                std::int64_t dy, std::int64_t n, std::int64_t nombre)
+        : partie_(partie), liste_(liste), a_(a), dx_(dx), dy_(dy), n_(n) {
+        liste_.reserve(static_cast<std::size_t>(std::min<std::int64_t>(nombre, 2048)));
+    }
+    // `repetitions` more no-entry records for the run that ends, then sample i of a new
+    // colour. Returns whether the colour adds a record at every further sample of its run.
+    [[gnu::noinline]] bool Nouvelle(std::size_t repetitions, std::int32_t couleur, std::int64_t i) {
+        liste_.insert(liste_.end(), repetitions, EffetAucun);
+        // A no-entry record never matches a pixel colour, so looking at the listed table
+        // colours alone answers as CouleurDejaVue over the whole list does.
+        if (std::find(listees_.begin(), listees_.end(), couleur) != listees_.end()) return false;
+        TEffet e = ChercherEffet(partie_, couleur);
+        if (e.Genre == geObstacle) {
+            // The stop point: the sample before, read or not.
+            e.Valeur1 =
+                i == 0 ? a_.X : static_cast<std::int32_t>(Echantillon(a_.X, dx_, i - 1, n_));
+            e.Valeur2 =
+                i == 0 ? a_.Y : static_cast<std::int32_t>(Echantillon(a_.Y, dy_, i - 1, n_));
+        }
+        liste_.push_back(e);
+        if (e.Couleur != couleur) return true;
+        listees_.push_back(couleur);
+        return false;
+    }
+    void Terminer(std::size_t repetitions) { liste_.insert(liste_.end(), repetitions, EffetAucun); }
+
+  private:
+    const TPartieCourse& partie_;
+    TEffetsListe& liste_;
+    TPoint a_;
+    std::int64_t dx_, dy_, n_;
+    std::vector<std::int32_t> listees_;
 };
 
 } // namespace
@@ -130,51 +170,52 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
         if (premier > dernier) return;
     }
 
-    // prev is the sample before, read or not: the stop point of an obstacle.
-    std::int64_t prevX = premier == 0 ? A.X : Echantillon(A.X, dx, premier - 1, n);
-    std::int64_t prevY = premier == 0 ? A.Y : Echantillon(A.Y, dy, premier - 1, n);
-    TPas sx(A.X, dx, premier, n), sy(A.Y, dy, premier, n);
-    liste.reserve(static_cast<std::size_t>(std::min<std::int64_t>(dernier - premier + 1, 2048)));
-    // The colours listed from the table. A no-entry record never matches a pixel colour, so
-    // looking only at these gives the same answer as CouleurDejaVue over the whole list, which
-    // grows by one record per sample on a colour without an entry (plain road, typically).
-    std::vector<std::int32_t> listees;
-    // A run of samples on one colour is common: its verdict is kept from the sample before.
-    std::int32_t derniere = EffetAucun.Couleur; // no read gives it
-    bool derniereListee = false;
-    std::size_t enAttente = 0; // no-entry records of the current run, appended in one go
-    for (std::int64_t i = premier; i <= dernier; ++i) {
-        // Samples in this range lie strictly inside the board, so they are positive.
-        const std::int64_t x = sx.ValeurPositive();
-        const std::int64_t y = sy.ValeurPositive();
-        const auto couleur = static_cast<std::int32_t>(
-            zones->Pixel(static_cast<int>(x), static_cast<int>(y)));
-        if (couleur != derniere) {
-            liste.insert(liste.end(), enAttente, EffetAucun);
-            enAttente = 0;
-            derniere = couleur;
-            derniereListee = std::find(listees.begin(), listees.end(), couleur) != listees.end();
-            if (!derniereListee) {
-                TEffet e = ChercherEffet(partie, couleur);
-                if (e.Genre == geObstacle) {
-                    e.Valeur1 = static_cast<std::int32_t>(prevX);
-                    e.Valeur2 = static_cast<std::int32_t>(prevY);
-                }
-                if (e.Couleur == couleur) {
-                    listees.push_back(couleur);
-                    derniereListee = true;
-                }
-                liste.push_back(e);
+    TCollecteur collecteur(partie, liste, A, dx, dy, n, dernier - premier + 1);
+    // The run of samples on one colour: a long run on plain road is the common case.
+    std::int32_t derniere = EffetAucun.Couleur; // no pixel read gives it
+    std::size_t repete = 0;                     // whether the run's colour adds records
+    std::size_t enAttente = 0;                  // its records not appended yet
+    TPas px(A.X, dx, premier, n), py(A.Y, dy, premier, n);
+    if (zones->Width() >= LargeurPlateau && zones->Height() >= HauteurPlateau) {
+        // Every sample lies strictly inside the board, hence inside the zone map: its pixel is
+        // read without bounds checks, through an offset that follows the two coordinates.
+        const std::uint32_t* const pixels = zones->Ligne(0);
+        const std::int64_t largeur = zones->Width();
+        const std::int64_t pas = px.dq + py.dq * largeur;
+        std::int64_t decalage = py.q * largeur + px.q;
+        std::int64_t rx = px.r, ry = py.r;
+        for (std::int64_t i = premier; i <= dernier; ++i) {
+            const auto couleur = static_cast<std::int32_t>(pixels[decalage] & 0x00FFFFFFu);
+            if (couleur == derniere) {
+                enAttente += repete;
+            } else {
+                repete = collecteur.Nouvelle(enAttente, couleur, i);
+                enAttente = 0;
+                derniere = couleur;
             }
-        } else if (!derniereListee) {
-            ++enAttente; // a colour without an entry adds a record each time
+            // Without a branch: the carries follow the slope, which a predictor cannot guess.
+            rx += px.dr;
+            ry += py.dr;
+            const bool cx = rx >= n, cy = ry >= n;
+            rx -= cx ? n : 0;
+            ry -= cy ? n : 0;
+            decalage += pas + cx + (cy ? largeur : 0);
         }
-        prevX = x;
-        prevY = y;
-        sx.Avancer();
-        sy.Avancer();
+    } else {
+        for (std::int64_t i = premier; i <= dernier; ++i) {
+            const auto x = static_cast<int>(Echantillon(A.X, dx, i, n));
+            const auto y = static_cast<int>(Echantillon(A.Y, dy, i, n));
+            const auto couleur = static_cast<std::int32_t>(zones->Pixel(x, y));
+            if (couleur == derniere) {
+                enAttente += repete;
+            } else {
+                repete = collecteur.Nouvelle(enAttente, couleur, i);
+                enAttente = 0;
+                derniere = couleur;
+            }
+        }
     }
-    liste.insert(liste.end(), enAttente, EffetAucun);
+    collecteur.Terminer(enAttente);
 }
 
 bool DansZone(TPoint point, const TZone& zone) {
