@@ -41,7 +41,13 @@ lancer() {
     "$constr/fuzz/$cible" -max_total_time="$duree" -max_len="$(longueur "$cible")" \
     -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${options[@]}" \
     "$constr/corpus/$cible" "$racine/fuzz/corpus/$cible" $(graines "$cible") \
-    >"$constr/$cible.log" 2>&1) || rc=$?
+    >"$constr/$cible.log" 2>&1 &
+    pid=$!
+    rc=0
+    wait $pid || rc=$?
+    # The scratch files of that fuzzer process (see fuzz/Fichiers.h).
+    rm -rf "/dev/shm/virolac-fuzz-$pid" "${TMPDIR:-/tmp}/virolac-fuzz-$pid"
+    exit $rc) || rc=$?
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$constr/$cible.log" || true
   [ $rc -eq 0 ] || { echo "!! $cible: voir $constr/$cible.log"; tail -n 30 "$constr/$cible.log"; }
   return $rc
