@@ -37,7 +37,8 @@ lancer() {
   [ -f "$racine/fuzz/$cible.dict" ] && options+=("-dict=$racine/fuzz/$cible.dict")
   echo "== $cible: $duree s"
   local rc=0
-  (cd "$constr" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  (cd "$constr"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$constr/fuzz/$cible" -max_total_time="$duree" -max_len="$(longueur "$cible")" \
     -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${options[@]}" \
     "$constr/corpus/$cible" "$racine/fuzz/corpus/$cible" $(graines "$cible") \
