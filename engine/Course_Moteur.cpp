@@ -49,41 +49,18 @@ struct TPlage {
 
 TPlage PlageDedans(std::int64_t a, std::int64_t d, std::int64_t n, std::int64_t bas,
                    std::int64_t haut) {
-    auto dedans = [&](std::int64_t i) {
-        const std::int64_t v = Echantillon(a, d, i, n);
-        return v > bas && v < haut;
-    };
     // The coordinate moves monotonically with i: "below the range", "inside", "above" come
     // in one order (or its reverse), so the inside samples form one run.
-    auto avant = [&](std::int64_t i) { // true while the sample has not yet reached the range
+    auto arrive = [&](std::int64_t i) { // the sample has reached the range
         const std::int64_t v = Echantillon(a, d, i, n);
-        return d >= 0 ? v <= bas : v >= haut;
+        return d >= 0 ? v > bas : v < haut;
     };
-    std::int64_t lo = 0, hi = n + 1; // first i with !avant(i)
-    while (lo < hi) {
-        const std::int64_t m = lo + (hi - lo) / 2;
-        if (avant(m))
-            lo = m + 1;
-        else
-            hi = m;
-    }
-    const std::int64_t premier = lo;
-    auto apres = [&](std::int64_t i) { // true once the sample has left the range
+    auto sorti = [&](std::int64_t i) { // the sample has left the range
         const std::int64_t v = Echantillon(a, d, i, n);
         return d >= 0 ? v >= haut : v <= bas;
     };
-    lo = premier;
-    hi = n + 1; // first i with apres(i)
-    while (lo < hi) {
-        const std::int64_t m = lo + (hi - lo) / 2;
-        if (apres(m))
-            hi = m;
-        else
-            lo = m + 1;
-    }
-    TPlage p{premier, lo - 1};
-    if (p.premier <= p.dernier && !dedans(p.premier)) p.dernier = p.premier - 1;
-    return p;
+    const std::int64_t premier = PremierVrai(0, n + 1, arrive);
+    return TPlage{premier, PremierVrai(premier, n + 1, sorti) - 1};
 }
 
 // One coordinate of the samples, stepped without a division per sample: the exact value
@@ -175,6 +152,15 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
     std::int32_t derniere = EffetAucun.Couleur; // no pixel read gives it
     std::size_t repete = 0;                     // whether the run's colour adds records
     std::size_t enAttente = 0;                  // its records not appended yet
+    auto lu = [&](std::int32_t couleur, std::int64_t i) {
+        if (couleur == derniere) {
+            enAttente += repete;
+        } else {
+            repete = collecteur.Nouvelle(enAttente, couleur, i);
+            enAttente = 0;
+            derniere = couleur;
+        }
+    };
     TPas px(A.X, dx, premier, n), py(A.Y, dy, premier, n);
     if (zones->Width() >= LargeurPlateau && zones->Height() >= HauteurPlateau) {
         // Every sample lies strictly inside the board, hence inside the zone map: its pixel is
@@ -185,14 +171,7 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
         std::int64_t decalage = py.q * largeur + px.q;
         std::int64_t rx = px.r, ry = py.r;
         for (std::int64_t i = premier; i <= dernier; ++i) {
-            const auto couleur = static_cast<std::int32_t>(pixels[decalage] & 0x00FFFFFFu);
-            if (couleur == derniere) {
-                enAttente += repete;
-            } else {
-                repete = collecteur.Nouvelle(enAttente, couleur, i);
-                enAttente = 0;
-                derniere = couleur;
-            }
+            lu(static_cast<std::int32_t>(pixels[decalage] & 0x00FFFFFFu), i);
             // Without a branch: the carries follow the slope, which a predictor cannot guess.
             rx += px.dr;
             ry += py.dr;
@@ -205,14 +184,7 @@ void TracerTrajet(const TPartieCourse& partie, TPoint A, TPoint B, TEffetsListe&
         for (std::int64_t i = premier; i <= dernier; ++i) {
             const auto x = static_cast<int>(Echantillon(A.X, dx, i, n));
             const auto y = static_cast<int>(Echantillon(A.Y, dy, i, n));
-            const auto couleur = static_cast<std::int32_t>(zones->Pixel(x, y));
-            if (couleur == derniere) {
-                enAttente += repete;
-            } else {
-                repete = collecteur.Nouvelle(enAttente, couleur, i);
-                enAttente = 0;
-                derniere = couleur;
-            }
+            lu(static_cast<std::int32_t>(zones->Pixel(x, y)), i);
         }
     }
     collecteur.Terminer(enAttente);

@@ -22,3 +22,17 @@ std::int64_t ArrondiProduit(std::int64_t n, double f);
 constexpr std::int32_t Enveloppe32(std::int64_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
+
+// The first i of [debut, fin) for which `vrai(i)` holds, or fin when none does; `vrai` must
+// be false then true along the range (a bisection, for runs of samples along a segment).
+template <class FPredicat>
+std::int64_t PremierVrai(std::int64_t debut, std::int64_t fin, FPredicat vrai) {
+    while (debut < fin) {
+        const std::int64_t milieu = debut + (fin - debut) / 2;
+        if (vrai(milieu))
+            fin = milieu;
+        else
+            debut = milieu + 1;
+    }
+    return debut;
+}

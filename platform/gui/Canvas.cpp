@@ -1,6 +1,8 @@
 // TCanvas: lines, ellipses and bitmap copies on a TBitmap, with the classic raster rules.
 #include "Canvas.h"
 
+#include "Nombres.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -63,26 +65,12 @@ void LigneFine(TBitmap& b, std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 
     // The minor coordinate is monotonic in i: narrow [debut, fin) to where it is inside.
     auto mineur = [&](std::int64_t i) { return mineur0 + DecalageMineur(d, i, n); };
-    auto avant = [&](std::int64_t i) { return d >= 0 ? mineur(i) < 0 : mineur(i) >= limiteMineur; };
-    auto apres = [&](std::int64_t i) { return d >= 0 ? mineur(i) >= limiteMineur : mineur(i) < 0; };
-    std::int64_t lo = debut, hi = fin;
-    while (lo < hi) {
-        const std::int64_t m = lo + (hi - lo) / 2;
-        if (avant(m))
-            lo = m + 1;
-        else
-            hi = m;
-    }
-    debut = lo;
-    hi = fin;
-    while (lo < hi) {
-        const std::int64_t m = lo + (hi - lo) / 2;
-        if (apres(m))
-            hi = m;
-        else
-            lo = m + 1;
-    }
-    fin = lo;
+    auto arrive = [&](std::int64_t i) {
+        return d >= 0 ? mineur(i) >= 0 : mineur(i) < limiteMineur;
+    };
+    auto sorti = [&](std::int64_t i) { return d >= 0 ? mineur(i) >= limiteMineur : mineur(i) < 0; };
+    debut = PremierVrai(debut, fin, arrive);
+    fin = PremierVrai(debut, fin, sorti);
 
     for (std::int64_t i = debut; i < fin; ++i) {
         const std::int64_t a = majeur0 + sens * i, m = mineur(i);

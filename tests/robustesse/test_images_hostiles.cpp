@@ -1,12 +1,16 @@
 // Hostile images: giant declared sizes, truncations, corruptions, GIFs without an image
 // or with an LZW stream that never ends. Each one is refused with the reader's error or
 // read at exactly its declared size, quickly and without a huge allocation.
-#include "Dossier.h"
+#include "Bac.h"
 #include "FabriqueImages.h"
 #include "ImageLecture.h"
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+
+// A scratch folder made current, a fresh loader and a recorder for the message boxes.
+class Hostile : public Bac {};
 
 namespace {
 
@@ -60,7 +64,7 @@ std::string FichierDe(TLecteur lecteur) {
 
 } // namespace
 
-class ImagesHostiles : public Dossier, public ::testing::WithParamInterface<TCasImage> {};
+class ImagesHostiles : public Bac, public ::testing::WithParamInterface<TCasImage> {};
 
 TEST_P(ImagesHostiles, SontRefuseesVite) {
     const std::string nom = FichierDe(GetParam().lecteur);
@@ -152,7 +156,7 @@ int Dimension(const std::string& d, std::size_t i) {
 
 } // namespace
 
-TEST_F(Dossier, ToutPrefixeDUneImageEstRefuseOuLuASaTaille) {
+TEST_F(Hostile, ToutPrefixeDUneImageEstRefuseOuLuASaTaille) {
     const std::string bmp = OctetsBMP24(TBitmap(16, 9, 0x00CEFF));
     for (std::size_t n = 0; n < bmp.size(); ++n)
         EXPECT_NE(Erreur([&] {
@@ -166,7 +170,7 @@ TEST_F(Dossier, ToutPrefixeDUneImageEstRefuseOuLuASaTaille) {
         VerifierLecture(&LireGIF, gif.substr(0, n), 16, 9, "GIF tronqué à " + std::to_string(n));
 }
 
-TEST_F(Dossier, ToutOctetCorrompuDonneUneErreurOuLaTailleDeclaree) {
+TEST_F(Hostile, ToutOctetCorrompuDonneUneErreurOuLaTailleDeclaree) {
     for (const auto& [lecteur, octets] :
          {std::pair<TLecteur, std::string>{&LireBMP, OctetsBMP24(TBitmap(5, 3, 0x00CEFF))},
           std::pair<TLecteur, std::string>{&LireGIF, GifEntrelace()}}) {
@@ -189,7 +193,7 @@ TEST_F(Dossier, ToutOctetCorrompuDonneUneErreurOuLaTailleDeclaree) {
     }
 }
 
-TEST_F(Dossier, LesFichiersSpeciauxSontRefusesParLesLecteurs) {
+TEST_F(Hostile, LesFichiersSpeciauxSontRefusesParLesLecteurs) {
     for (const char* chemin : {"/dev/zero", "/dev/stdin", "/dev/null", "/dev/urandom", "/tmp"}) {
         EXPECT_EQ(Erreur([&] { LireBMP(chemin); }),
                   std::string("EFOpenError: Impossible d'ouvrir le fichier ") + chemin);

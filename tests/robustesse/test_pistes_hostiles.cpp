@@ -1,12 +1,15 @@
 // Track files from anywhere: huge lines, a million effects, NUL bytes, folders, devices
 // and pipes in place of files. Each gives a clear error or a sound record, never a hang.
-#include "Dossier.h"
+#include "Bac.h"
 #include "FabriqueImages.h"
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+
+// A scratch folder made current, a fresh loader and a recorder for the message boxes.
+class Hostile : public Bac {};
 
 namespace fs = std::filesystem;
 
@@ -16,19 +19,19 @@ const std::string Cent_Mo(100u << 20, 'a');
 
 } // namespace
 
-TEST_F(Dossier, UneLigneDeCentMegaOctetsEstLueEnEntier) {
+TEST_F(Hostile, UneLigneDeCentMegaOctetsEstLueEnEntier) {
     Fichier("t.pcr", "nom " + Cent_Mo + "\r\nnb_checkpoints 3\r\n");
     const TRenseignementCircuit c = ChargerCircuit("t.pcr");
     EXPECT_EQ(c.Nom.size(), Cent_Mo.size());
     EXPECT_EQ(c.NbCheckpoints, 3);
 }
 
-TEST_F(Dossier, UneLigneDeCentMegaOctetsSansBlancEstIgnoree) {
+TEST_F(Hostile, UneLigneDeCentMegaOctetsSansBlancEstIgnoree) {
     Fichier("t.pcr", Cent_Mo + "\r\nnom court\r\n");
     EXPECT_EQ(ChargerCircuit("t.pcr").Nom, "court");
 }
 
-TEST_F(Dossier, UnNombreDeCentMegaOctetsEchoueSurLaConversion) {
+TEST_F(Hostile, UnNombreDeCentMegaOctetsEchoueSurLaConversion) {
     Fichier("t.pcr", "nb_checkpoints 1" + std::string(100u << 20, '0') + "x\r\n");
     const std::string e = Erreur([] { ChargerCircuit("t.pcr"); });
     EXPECT_EQ(e.rfind("EConvertError: '10000", 0), 0u) << e.substr(0, 80);
@@ -36,7 +39,7 @@ TEST_F(Dossier, UnNombreDeCentMegaOctetsEchoueSurLaConversion) {
     EXPECT_EQ(e.substr(e.size() - fin.size()), fin);
 }
 
-TEST_F(Dossier, UnMillionDeLignesEffetDonnentUnMillionDEntrees) {
+TEST_F(Hostile, UnMillionDeLignesEffetDonnentUnMillionDEntrees) {
     std::string f;
     const std::string ligne = "effet $00CEFF 2 3 50 0 ; sable\r\n";
     f.reserve(ligne.size() * 1'000'000 + 20);
@@ -61,7 +64,7 @@ struct TCasChemin {
     const char* attendu;
 };
 
-class CheminsImages : public Dossier, public ::testing::WithParamInterface<TCasChemin> {};
+class CheminsImages : public Bac, public ::testing::WithParamInterface<TCasChemin> {};
 
 TEST_P(CheminsImages, SontRefusesSansLecture) {
     fs::create_directories("dossier.bmp");
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "EReadError: Le fichier mem.bmp n'est pas une image BMP valide"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST_F(Dossier, UnFichierDePisteQuiNEstPasUnFichierOrdinaireEstRefuse) {
+TEST_F(Hostile, UnFichierDePisteQuiNEstPasUnFichierOrdinaireEstRefuse) {
     fs::create_directories("dossier.pcr");
     ASSERT_EQ(::mkfifo("tube.pcr", 0600), 0);
     fs::create_symlink("/dev/zero", "zero.pcr");
@@ -103,7 +106,7 @@ TEST_F(Dossier, UnFichierDePisteQuiNEstPasUnFichierOrdinaireEstRefuse) {
         EXPECT_EQ(Erreur([&] { ChargerCircuit(nom); }), "EInOutError: Accès refusé") << nom;
 }
 
-TEST_F(Dossier, UnOctetNulDansUnNomNOuvreJamaisUnAutreFichier) {
+TEST_F(Hostile, UnOctetNulDansUnNomNOuvreJamaisUnAutreFichier) {
     // "a" exists and is a good image: a name cut at its NUL byte would load it, and a
     // message cut there would name it. The NUL byte is shown as "\0".
     Fichier("a", OctetsBMP24(TBitmap(640, 480, 0x00CEFF)));
@@ -121,7 +124,7 @@ TEST_F(Dossier, UnOctetNulDansUnNomNOuvreJamaisUnAutreFichier) {
               "EConvertError: '1\\02' n'est pas une valeur entière correcte");
 }
 
-TEST_F(Dossier, DepartsEtDerivesAuxLimitesDe32Bits) {
+TEST_F(Hostile, DepartsEtDerivesAuxLimitesDe32Bits) {
     Fichier("t.pcr", "depart 1 -2147483648 2147483647\r\n"
                      "depart 8 $80000000 $7FFFFFFF\r\n"
                      "effet $FFFFFF 3 2147483647 -2147483648 -2147483648\r\n"
