@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -161,6 +162,10 @@ int TSolveur::Borne(const TEtatVoiture& etat, int toursFaits) const {
     return bornes_->Coups(etat, toursFaits);
 }
 
+int TSolveur::Distance(const TEtatVoiture& etat, int toursFaits) const {
+    return bornes_->Distance(etat, toursFaits);
+}
+
 TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
                                     const TOptionsSolveur& options) const {
     const auto debut = Horloge::now();
@@ -299,7 +304,8 @@ bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>
 
 std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                           std::chrono::duration<double> duree,
-                                          const std::atomic<bool>* arret) const {
+                                          const std::atomic<bool>* arret, int bruit,
+                                          std::uint32_t graine) const {
     // Anytime: narrow beams first, so that some line comes fast, then wider ones while time
     // remains, up to `largeur` (further only while no line is found: a beam that dies out
     // has kept only states that lead nowhere).
@@ -309,7 +315,8 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
         bool mort = false;
-        auto ligne = Faisceau(depart, l, reste, arret, mort);
+        auto ligne =
+            Faisceau(depart, l, reste, arret, bruit, graine + static_cast<std::uint32_t>(l), mort);
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
             meilleure = std::move(ligne);
         if (l >= largeur && (!meilleure.empty() || !mort)) break;
@@ -320,7 +327,8 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
 
 std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                        std::chrono::duration<double> duree,
-                                       const std::atomic<bool>* arret, bool& mort) const {
+                                       const std::atomic<bool>* arret, int bruit,
+                                       std::uint32_t graine, bool& mort) const {
     const auto debut = Horloge::now();
     mort = false;
     if (!carte_.AUneCarte() || bornes_->Coups(depart, 0) == Infini) return {};
@@ -335,6 +343,8 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
         std::uint32_t noeud;
     };
     std::vector<TCandidat> suivants, gardes;
+    std::mt19937 alea(graine);
+    std::uniform_int_distribution<int> tirage(0, std::max(bruit, 0));
     for (int g = 1; !couche.empty(); ++g) {
         suivants.clear();
         for (std::uint32_t k : couche) {
@@ -361,7 +371,11 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                                                       hc);
                 TEtatVoiture elan = e;
                 elan.Position = e.Centre;
-                const int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
+                int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
+                if (bruit > 0) {
+                    const int b = tirage(alea);
+                    d += b, dc += dc == Infini ? 0 : b;
+                }
                 suivants.push_back(TCandidat{dc == Infini ? Infini + d : dc, h, d, j});
                 return true;
             });

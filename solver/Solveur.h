@@ -51,9 +51,12 @@ class TSolveur {
     // A good line fast, without proof: beams of the best states by the bound and by
     // momentum, move after move, wider and wider up to `largeur` while time remains; the
     // shortest line they found. Empty when none was found within the time.
+    // `bruit` above 0 shuffles the order of nearly equal states by up to that many pixels of
+    // road, from `graine`: lines of drivers who do not always see the best way.
     std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                     std::chrono::duration<double> duree,
-                                    const std::atomic<bool>* arret = nullptr) const;
+                                    const std::atomic<bool>* arret = nullptr, int bruit = 0,
+                                    std::uint32_t graine = 0) const;
 
     // Whether the clicks, played from the state, are all valid and complete the laps with
     // the last one.
@@ -61,6 +64,8 @@ class TSolveur {
 
     // The fewest moves that can still complete the laps (a lower bound, 0 at the goal).
     int Borne(const TEtatVoiture& etat, int toursFaits = 0) const;
+    // The road still to run (king steps along the fields), Infini when no lap can be made.
+    int Distance(const TEtatVoiture& etat, int toursFaits = 0) const;
 
     const TCarteSolveur& Carte() const { return carte_; }
     int Tours() const { return tours_; }
@@ -68,7 +73,8 @@ class TSolveur {
   private:
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                  std::chrono::duration<double> duree,
-                                 const std::atomic<bool>* arret, bool& mort) const;
+                                 const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
+                                 bool& mort) const;
 
     TCarteSolveur carte_;
     int tours_;
