@@ -11,76 +11,146 @@
 
 namespace {
 
-constexpr int TailleCube = 216;
+struct TCouleurComptee {
+    TCouleur Couleur;
+    std::uint64_t Nombre;
+};
 
-std::uint8_t NiveauProche(std::uint32_t v) { return static_cast<std::uint8_t>((v + 25) / 51); }
+int Canal(TCouleur c, int canal) {
+    return static_cast<int>((c >> (8 * canal)) & 0xFF);
+}
 
-TCouleur CouleurCubeIndex(int i) {
-    const auto r = static_cast<TCouleur>(51 * (i / 36)), g = static_cast<TCouleur>(51 * (i / 6 % 6)),
-               b = static_cast<TCouleur>(51 * (i % 6));
-    return r | g << 8 | b << 16;
+// A box of the median cut: a run of the colour list.
+struct TBoite {
+    std::size_t Debut, Fin;
+    int Canal = 0, Etendue = 0; // the widest channel and its range
+};
+
+void Mesurer(TBoite& b, const std::vector<TCouleurComptee>& c) {
+    b.Etendue = -1;
+    for (int k = 0; k < 3; ++k) {
+        int bas = 255, haut = 0;
+        for (std::size_t i = b.Debut; i < b.Fin; ++i)
+            bas = std::min(bas, Canal(c[i].Couleur, k)),
+            haut = std::max(haut, Canal(c[i].Couleur, k));
+        if (haut - bas > b.Etendue) b.Etendue = haut - bas, b.Canal = k;
+    }
+}
+
+// Median cut of the colours into at most `nombre` entries, each the weighted mean of its box.
+std::vector<TCouleur> CoupeMediane(std::vector<TCouleurComptee> c, std::size_t nombre) {
+    std::vector<TBoite> boites{TBoite{0, c.size()}};
+    Mesurer(boites[0], c);
+    while (boites.size() < nombre) {
+        // The box with the widest range splits next.
+        auto b =
+            std::max_element(boites.begin(), boites.end(), [](const TBoite& x, const TBoite& y) {
+                return x.Etendue < y.Etendue;
+            });
+        if (b->Etendue <= 0) break;
+        const int k = b->Canal;
+        std::sort(c.begin() + static_cast<long>(b->Debut), c.begin() + static_cast<long>(b->Fin),
+                  [k](const TCouleurComptee& x, const TCouleurComptee& y) {
+                      return Canal(x.Couleur, k) < Canal(y.Couleur, k);
+                  });
+        std::uint64_t total = 0, cumul = 0;
+        for (std::size_t i = b->Debut; i < b->Fin; ++i)
+            total += c[i].Nombre;
+        std::size_t milieu = b->Debut + 1;
+        for (std::size_t i = b->Debut; i + 1 < b->Fin; ++i) {
+            cumul += c[i].Nombre;
+            milieu = i + 1;
+            if (2 * cumul >= total) break;
+        }
+        TBoite droite{milieu, b->Fin};
+        b->Fin = milieu;
+        Mesurer(*b, c);
+        Mesurer(droite, c);
+        boites.push_back(droite);
+    }
+    std::vector<TCouleur> palette;
+    for (const TBoite& b : boites) {
+        std::uint64_t somme[3] = {0, 0, 0}, total = 0;
+        for (std::size_t i = b.Debut; i < b.Fin; ++i) {
+            for (int k = 0; k < 3; ++k)
+                somme[k] += static_cast<std::uint64_t>(Canal(c[i].Couleur, k)) * c[i].Nombre;
+            total += c[i].Nombre;
+        }
+        TCouleur m = 0;
+        for (int k = 0; k < 3; ++k)
+            m |= static_cast<TCouleur>((somme[k] + total / 2) / total) << (8 * k);
+        palette.push_back(m);
+    }
+    return palette;
 }
 
 } // namespace
 
-std::uint8_t IndexCubeProche(TCouleur c) {
-    return static_cast<std::uint8_t>(36 * NiveauProche(c & 0xFF) +
-                                     6 * NiveauProche((c >> 8) & 0xFF) +
-                                     NiveauProche((c >> 16) & 0xFF));
-}
-
 TPaletteGif::TPaletteGif(const TBitmap* fond, const std::vector<TCouleur>& ajoutees) {
-    // White is the board of a race without a picture.
-    std::set<TCouleur> toutes(ajoutees.begin(), ajoutees.end());
-    toutes.insert(clBlanc);
-    if (fond != nullptr) {
-        for (int y = 0; y < fond->Height() && toutes.size() <= CouleursExactesMax; ++y)
+    std::unordered_map<TCouleur, std::uint64_t> histogramme;
+    if (fond != nullptr)
+        for (int y = 0; y < fond->Height(); ++y)
             for (int x = 0; x < fond->Width(); ++x)
-                toutes.insert(fond->Pixel(x, y));
-    }
+                ++histogramme[fond->Pixel(x, y)];
+    // White is the board of a race without a picture.
+    std::set<TCouleur> exactes(ajoutees.begin(), ajoutees.end());
+    exactes.insert(clBlanc);
+    std::set<TCouleur> toutes = exactes;
+    for (const auto& [couleur, nombre] : histogramme)
+        if (toutes.size() <= CouleursExactesMax) toutes.insert(couleur);
     exacte_ = toutes.size() <= CouleursExactesMax;
-    if (exacte_) {
-        couleurs_.assign(toutes.begin(), toutes.end());
-    } else {
-        for (int i = 0; i < TailleCube; ++i)
-            couleurs_.push_back(CouleurCubeIndex(i));
-        // The drawn colours stay exact: a player's colour must not change in the film.
-        const std::set<TCouleur> dessinees(ajoutees.begin(), ajoutees.end());
-        for (const TCouleur c : dessinees)
-            if (CouleurCubeIndex(IndexCubeProche(c)) != c && couleurs_.size() < 256)
-                couleurs_.push_back(c);
+    couleurs_.assign(exacte_ ? toutes.begin() : exactes.begin(),
+                     exacte_ ? toutes.end() : exactes.end());
+    for (std::size_t i = 0; i < couleurs_.size() && i < 256; ++i)
+        index_.emplace(couleurs_[i], static_cast<std::uint8_t>(i));
+    if (!exacte_ && couleurs_.size() < CouleursExactesMax) {
+        std::vector<TCouleurComptee> image;
+        for (const auto& [couleur, nombre] : histogramme)
+            if (!exactes.count(couleur)) image.push_back({couleur, nombre});
+        std::sort(image.begin(), image.end(),
+                  [](const auto& a, const auto& b) { return a.Couleur < b.Couleur; });
+        for (const TCouleur c :
+             CoupeMediane(std::move(image), CouleursExactesMax - couleurs_.size()))
+            couleurs_.push_back(c);
+        for (const auto& [couleur, nombre] : histogramme)
+            if (!index_.count(couleur)) index_.emplace(couleur, Proche(couleur));
     }
-    for (std::size_t i = 0; i < couleurs_.size(); ++i)
-        exactes_.emplace(couleurs_[i], static_cast<std::uint8_t>(i));
+    couleurs_.resize(std::min<std::size_t>(couleurs_.size(), 256));
     if (couleurs_.size() < 256) {
         transparent_ = static_cast<int>(couleurs_.size());
         couleurs_.push_back(clNoir); // never drawn: pixels of this index are left unchanged
     }
 }
 
-std::uint8_t TPaletteGif::Index(TCouleur c) const {
-    const auto it = exactes_.find(c & 0x00FFFFFFu);
-    if (it != exactes_.end()) return it->second;
-    if (!exacte_) return IndexCubeProche(c);
-    // A colour that nothing announced: the nearest entry, so the film still shows it.
+std::uint8_t TPaletteGif::Proche(TCouleur c) const {
     std::uint8_t meilleur = 0;
     long long distance = -1;
-    for (const auto& [couleur, index] : exactes_) {
+    const std::size_t n =
+        transparent_ >= 0 ? static_cast<std::size_t>(transparent_) : couleurs_.size();
+    for (std::size_t i = 0; i < n; ++i) {
         long long d = 0;
-        for (int s = 0; s < 24; s += 8) {
-            const long long e = static_cast<long long>((c >> s) & 0xFF) - ((couleur >> s) & 0xFF);
+        for (int k = 0; k < 3; ++k) {
+            const long long e = Canal(c, k) - Canal(couleurs_[i], k);
             d += e * e;
         }
-        if (distance < 0 || d < distance || (d == distance && index < meilleur))
-            meilleur = index, distance = d;
+        if (distance < 0 || d < distance) meilleur = static_cast<std::uint8_t>(i), distance = d;
     }
     return meilleur;
 }
 
+std::uint8_t TPaletteGif::Index(TCouleur c) const {
+    c &= 0x00FFFFFFu;
+    const auto it = index_.find(c);
+    if (it != index_.end()) return it->second;
+    // A colour that nothing announced: the nearest entry, so the film still shows it.
+    const std::uint8_t i = Proche(c);
+    index_.emplace(c, i);
+    return i;
+}
+
 TGifAnime::TGifAnime(const std::string& chemin, int largeur, int hauteur, TPaletteGif palette)
     : chemin_(chemin), largeur_(largeur), hauteur_(hauteur), palette_(std::move(palette)) {
-    if (largeur <= 0 || hauteur <= 0 || largeur > 0xFFFF || hauteur > 0xFFFF)
-        EchecCreation(chemin);
+    if (largeur <= 0 || hauteur <= 0 || largeur > 0xFFFF || hauteur > 0xFFFF) EchecCreation(chemin);
     fichier_ = std::make_unique<TFichierProvisoire>(chemin);
     gif_ = std::make_unique<TGifEcriture>(fichier_->Descripteur(), chemin);
     GifFileType* g = gif_->Gif();
@@ -149,8 +219,10 @@ void TGifAnime::Ajouter(const TBitmap& image, int centiemes) {
             if (std::equal(a, a + largeur_, b)) continue;
             y0 = std::min(y0, y), y1 = y;
             int g = 0, d = largeur_ - 1;
-            while (a[g] == b[g]) ++g;
-            while (a[d] == b[d]) --d;
+            while (a[g] == b[g])
+                ++g;
+            while (a[d] == b[d])
+                --d;
             x0 = std::min(x0, g), x1 = std::max(x1, d);
         }
         if (x1 < 0) // nothing changed: one pixel still makes the frame and its delay

@@ -11,8 +11,10 @@
 #include <vector>
 
 // The palette of a board: the exact colours of the picture and of what is drawn over it
-// when they fit, else the 216-colour cube (each channel to the nearest multiple of 51)
-// with the drawn colours kept exact. One entry is left free for transparency when it can.
+// when they fit; else the drawn colours kept exact and the rest of the entries given to
+// the picture's colours by a median cut (boxes of its colours split at their weighted
+// median along their widest channel until the entries are used), each picture colour
+// taking the nearest entry. One entry is left free for transparency.
 class TPaletteGif {
   public:
     // `fond`: the picture (may be null); `ajoutees`: the colours drawn over it (markers,
@@ -25,18 +27,18 @@ class TPaletteGif {
     std::uint8_t Index(TCouleur c) const;
     TCouleur Reduite(TCouleur c) const { return couleurs_[Index(c)]; }
 
-    // Most colours of the picture kept exactly: beyond, the cube takes over.
+    // Most colours kept exactly, leaving one entry for transparency.
     static constexpr std::size_t CouleursExactesMax = 255;
 
   private:
+    std::uint8_t Proche(TCouleur c) const;
+
     std::vector<TCouleur> couleurs_;
-    std::unordered_map<TCouleur, std::uint8_t> exactes_;
+    // Every colour known: the exact ones, the picture's, and others met since.
+    mutable std::unordered_map<TCouleur, std::uint8_t> index_;
     bool exacte_ = false;
     int transparent_ = -1;
 };
-
-// The cube entry nearest to a colour, and that entry's colour.
-std::uint8_t IndexCubeProche(TCouleur c);
 
 class TFichierProvisoire;
 class TGifEcriture;

@@ -63,9 +63,8 @@ std::vector<TPlace> Classement(const TPartieCourse& partie) {
     std::stable_sort(places.begin(), places.end(),
                      [&](const TPlace& a, const TPlace& b) { return avance(a) > avance(b); });
     for (std::size_t i = 1; i < places.size(); ++i)
-        places[i].Place = avance(places[i]) == avance(places[i - 1])
-                              ? places[i - 1].Place
-                              : static_cast<int>(i) + 1;
+        places[i].Place = avance(places[i]) == avance(places[i - 1]) ? places[i - 1].Place
+                                                                     : static_cast<int>(i) + 1;
     return places;
 }
 

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-std::unique_ptr<TPartieCourse> NouvellePartie(const TRenseignementCircuit& circuit,
-                                              int nbJoueurs) {
+std::unique_ptr<TPartieCourse> NouvellePartie(const TRenseignementCircuit& circuit, int nbJoueurs) {
     auto partie = std::make_unique<TPartieCourse>();
     partie->Circuit = circuit;
     const int n = std::clamp(nbJoueurs, 0, TDeparts::Nombre);
@@ -81,6 +80,7 @@ std::optional<TCoupJoue> JouerClic(TPartieCourse& partie, TPoint clic) {
             coup.Effets.push_back(liste[i]);
 
     coup.ToursAvant = joueur.Tours;
+    coup.CheckpointsAvant = joueur.CheckpointsPasses;
     JouerCoup(partie, k, clic);
     coup.ToursApres = joueur.Tours;
     return coup;

@@ -22,14 +22,14 @@ struct TCoupJoue {
     TEffetsListe Effets;
     std::uint8_t ToursAvant = 0; // the player's laps before and after the move
     std::uint8_t ToursApres = 0;
+    std::uint8_t CheckpointsAvant = 0; // checkpoints passed in the lap, before the move
     friend bool operator==(const TCoupJoue&, const TCoupJoue&) = default;
 };
 
 // A race set up as the race window sets one up: nbJoueurs players (at most 8) at the
 // track's start points Departs[1], Departs[2]..., every target circle computed. The board
 // is not drawn.
-std::unique_ptr<TPartieCourse> NouvellePartie(const TRenseignementCircuit& circuit,
-                                              int nbJoueurs);
+std::unique_ptr<TPartieCourse> NouvellePartie(const TRenseignementCircuit& circuit, int nbJoueurs);
 
 // Plays a click for the current player exactly as a press on the board does: nothing when
 // CoupValide fails (std::nullopt), else JouerCoup, whose lap box shows as usual. The

@@ -28,9 +28,10 @@ std::size_t SequenceUtf8(std::string_view t) {
     const auto o = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
     const unsigned char c = o(0);
     if (c < 0x80) return 1;
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                          : c >= 0xF0 && c <= 0xF4                        ? 4
-                                                                          : 0;
+    const std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
     if (n == 0 || t.size() < n) return 0;
     for (std::size_t i = 1; i < n; ++i)
         if ((o(i) & 0xC0) != 0x80) return 0;
@@ -70,7 +71,8 @@ std::int64_t Entier(std::string_view t, std::int64_t min, std::int64_t max, int 
                     const char* quoi) {
     std::int64_t v = 0;
     const char* fin = t.data() + t.size();
-    const bool chiffres = !t.empty() && t.size() <= 12 && (t[0] == '-' || (t[0] >= '0' && t[0] <= '9'));
+    const bool chiffres =
+        !t.empty() && t.size() <= 12 && (t[0] == '-' || (t[0] >= '0' && t[0] <= '9'));
     const auto [p, ec] = std::from_chars(t.data(), fin, v);
     if (!chiffres || ec != std::errc{} || p != fin)
         Refus(ligne, std::string(quoi) + " n'est pas un nombre entier : " + Cite(t));
@@ -105,13 +107,13 @@ class TLignes {
         pos_ += longueur + 1;
         if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
         if (ligne.size() > LongueurMaxLigne)
-            Refus(numero_, "ligne trop longue (plus de " + std::to_string(LongueurMaxLigne) +
-                               " octets)");
+            Refus(numero_,
+                  "ligne trop longue (plus de " + std::to_string(LongueurMaxLigne) + " octets)");
         for (std::size_t i = 0; i < ligne.size(); ++i) {
             const auto c = static_cast<unsigned char>(ligne[i]);
             if (c < 0x20 || c == 0x7F)
-                Refus(numero_, "caractère de contrôle en colonne " + std::to_string(i + 1) +
-                                   " : " + Cite(ligne));
+                Refus(numero_, "caractère de contrôle en colonne " + std::to_string(i + 1) + " : " +
+                                   Cite(ligne));
         }
         return ligne;
     }
@@ -141,9 +143,9 @@ std::vector<std::string_view> Items(std::string_view t, std::size_t nombre, bool
         t.remove_prefix(blanc + 1);
     }
     items.push_back(t);
-    const bool blancEnTrop = std::any_of(items.begin(), items.end(), [](std::string_view i) {
-        return i.empty();
-    }) || (!resteLibre && items.back().find(' ') != std::string_view::npos);
+    const bool blancEnTrop =
+        std::any_of(items.begin(), items.end(), [](std::string_view i) { return i.empty(); }) ||
+        (!resteLibre && items.back().find(' ') != std::string_view::npos);
     if (items.size() != nombre || blancEnTrop)
         Refus(numero, std::to_string(nombre) +
                           " éléments séparés chacun par un seul blanc attendus : " + Cite(ligne));
@@ -277,16 +279,18 @@ TRejeu AnalyserRejeu(std::string_view contenu) {
                      std::to_string(VersionRejeu) + " »");
     const auto version = Entier(premiere.substr(signature.size()), 0, 1'000'000, 1, "la version");
     if (version != VersionRejeu)
-        Refus(1, "version " + std::to_string(version) + " non prise en charge (ce programme lit "
-                 "la version " + std::to_string(VersionRejeu) + ")");
+        Refus(1, "version " + std::to_string(version) +
+                     " non prise en charge (ce programme lit "
+                     "la version " +
+                     std::to_string(VersionRejeu) + ")");
 
     std::string_view ligne = lignes.Suivante("la ligne « piste »");
     const auto piste = Items(Apres(ligne, "piste", LignePiste), 2, true, LignePiste, ligne);
     VerifierSha(piste[0], LignePiste, false);
     const std::string_view nom = piste[1];
     if (nom.find_first_of("/\\") != std::string_view::npos || nom == "." || nom == "..")
-        Refus(LignePiste, "le nom de la piste doit être un nom de fichier sans dossier : " +
-                              Cite(nom));
+        Refus(LignePiste,
+              "le nom de la piste doit être un nom de fichier sans dossier : " + Cite(nom));
     r.Piste.Sha256 = piste[0];
     r.Piste.Fichier = nom;
     r.Piste.Image = LireImage(lignes.Suivante("la ligne « image »"), "image", LigneImage);
@@ -304,16 +308,15 @@ TRejeu AnalyserRejeu(std::string_view contenu) {
         if (genre != "personne") {
             const std::string_view niveau = Apres(genre, "ordinateur", n);
             const auto lu = NiveauDeNom(niveau);
-            if (!lu)
-                Refus(n, "niveau inconnu " + Cite(niveau) + " (Débutant, Pilote ou Champion)");
+            if (!lu) Refus(n, "niveau inconnu " + Cite(niveau) + " (Débutant, Pilote ou Champion)");
             j = TJoueurCourse{true, *lu};
         }
         r.Entete.Joueurs.push_back(j);
     }
     ligne = lignes.Suivante("la ligne « tours »");
-    r.Entete.ToursAFaire = static_cast<int>(Entier(Apres(ligne, "tours", lignes.Numero()), 0,
-                                                   ToursAFaireMax, lignes.Numero(),
-                                                   "le nombre de tours"));
+    r.Entete.ToursAFaire =
+        static_cast<int>(Entier(Apres(ligne, "tours", lignes.Numero()), 0, ToursAFaireMax,
+                                lignes.Numero(), "le nombre de tours"));
 
     for (;;) {
         ligne = lignes.Suivante("la ligne « fin »");

@@ -131,8 +131,8 @@ TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
 
 // What replaying a race gives.
 struct TCourseRejouee {
-    std::unique_ptr<TPartieCourse> Partie; // the race after the last move
-    TJournalCourse Journal;                // every move as played
+    std::unique_ptr<TPartieCourse> Partie;  // the race after the last move
+    TJournalCourse Journal;                 // every move as played
     std::vector<std::string> MessagesTours; // the lap boxes, in order, recorded not shown
     TFinCourse Fin;
 };

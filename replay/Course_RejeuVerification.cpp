@@ -75,8 +75,7 @@ void VerifierEmpreinte(const TRejeu& rejeu, const std::string& cheminPiste) {
         Refus(LignePiste, "la piste a changé depuis l'enregistrement : " + cheminPiste +
                               " n'est plus le fichier enregistré");
     ComparerImage(rejeu.Piste.Image, actuelle.Image, LigneImage, "l'image", cheminPiste);
-    ComparerImage(rejeu.Piste.Zones, actuelle.Zones, LigneZones, "la carte des zones",
-                  cheminPiste);
+    ComparerImage(rejeu.Piste.Zones, actuelle.Zones, LigneZones, "la carte des zones", cheminPiste);
 }
 
 TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,

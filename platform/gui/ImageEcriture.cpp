@@ -120,8 +120,8 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
 void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
     if (image.Vide()) EchecCreation(chemin);
     // The bitmap's words are RGBX8888 already: Qt encodes them without a conversion pass.
-    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(),
-                     image.Height(), image.Width() * 4, QImage::Format_RGBX8888);
+    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
+                     image.Width() * 4, QImage::Format_RGBX8888);
     QByteArray octets;
     QBuffer tampon(&octets);
     tampon.open(QIODevice::WriteOnly);

@@ -9,6 +9,7 @@
 #include "Nombres.h"
 
 #include <cstdio>
+#include <iomanip>
 #include <memory>
 #include <optional>
 
@@ -109,15 +110,25 @@ std::optional<TArguments> Analyser(const std::vector<std::string>& arguments,
 
 } // namespace
 
-std::string DecrireCoup(const TCoupJoue& coup) {
+std::string DecrireCoup(const TCoupJoue& coup, std::int32_t nbCheckpoints) {
     std::string t = "clic " + TextePoint(coup.Clic) + " -> " + TextePoint(coup.Arrivee);
     std::size_t dernierObstacle = coup.Effets.size();
     for (std::size_t i = 0; i < coup.Effets.size(); ++i)
         if (coup.Effets[i].Genre == geObstacle) dernierObstacle = i;
-    for (std::size_t i = 0; i < coup.Effets.size(); ++i)
-        t += " ; " + (i == dernierObstacle && coup.Arrete
-                          ? "arrêt avant l'obstacle en " + TextePoint(coup.Obstacle)
-                          : DecrireEffet(coup.Effets[i]));
+    // The checkpoints count as the engine counts them: only the next one expected.
+    std::uint8_t passes = coup.CheckpointsAvant;
+    for (std::size_t i = 0; i < coup.Effets.size(); ++i) {
+        const TEffet& e = coup.Effets[i];
+        t += " ; ";
+        if (i == dernierObstacle && coup.Arrete) {
+            t += "arrêt avant l'obstacle en " + TextePoint(coup.Obstacle);
+        } else if (e.Genre == geCheckpoint && e.Valeur1 != passes + 1) {
+            t += "checkpoint " + std::to_string(e.Valeur1) + " hors d'ordre (ignoré)";
+        } else {
+            t += DecrireEffet(e);
+            if (e.Genre == geCheckpoint && ++passes == nbCheckpoints) passes = 0;
+        }
+    }
     if (const std::string tours = Tours(coup); !tours.empty()) t += " ; " + tours;
     return t;
 }
@@ -157,9 +168,8 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
             if (coup != nullptr) {
                 coups.push_back(*coup);
                 ++numero;
-                sortie << (numero < 10 ? "  " : numero < 100 ? " " : "") << numero << ". "
-                       << NomComplet(lu.Entete, coup->Joueur) << " : " << DecrireCoup(*coup)
-                       << '\n';
+                sortie << std::setw(3) << numero << ". " << NomComplet(lu.Entete, coup->Joueur)
+                       << " : " << DecrireCoup(*coup, partie.Circuit.NbCheckpoints) << '\n';
             }
             if (a->Gif.empty()) return;
             if (!gif)
@@ -167,9 +177,9 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                     a->Gif, LargeurRendu, HauteurRendu,
                     TPaletteGif(partie.Circuit.Image.get(),
                                 CouleursDessinees(partie.NombreJoueurs())));
-            const int duree = coup == nullptr                  ? DureeDepart
+            const int duree = coup == nullptr                 ? DureeDepart
                               : coups.size() == coupsAnnonces ? DureeFin
-                                                               : DureeCoup;
+                                                              : DureeCoup;
             gif->Ajouter(ImagePlateau(partie, coups), duree);
         };
 
@@ -190,19 +200,18 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
             sortie << (k > 0 ? ", " : "") << NomPresente(lu.Entete, static_cast<int>(k));
         sortie << "\nTours à faire : "
                << (lu.Entete.ToursAFaire > 0 ? std::to_string(lu.Entete.ToursAFaire)
-                                              : std::string("aucun, course sans fin"))
+                                             : std::string("aucun, course sans fin"))
                << "\n\n";
 
         const TCourseRejouee course = RejouerCoups(circuit, lu, suivi);
         if (!a->Png.empty()) EnregistrerPNG(ImagePlateau(*course.Partie, coups), a->Png);
         if (gif) gif->Terminer();
 
-        sortie << "\nClassement après " << Compte(static_cast<int>(coups.size()), "coup")
-               << " :\n";
+        sortie << "\nClassement après " << Compte(static_cast<int>(coups.size()), "coup") << " :\n";
         for (const TPlace& p : Classement(*course.Partie))
             sortie << "  " << p.Place << ". " << NomComplet(lu.Entete, p.Joueur) << " : "
-                   << Compte(p.Tours, "tour") << ", prochain checkpoint "
-                   << p.ProchainCheckpoint << ", " << Compte(p.Coups, "coup") << '\n';
+                   << Compte(p.Tours, "tour") << ", prochain checkpoint " << p.ProchainCheckpoint
+                   << ", " << Compte(p.Coups, "coup") << '\n';
         if (course.Fin.Terminee) sortie << TexteResultat(lu.Entete, course.Fin) << '\n';
         return 0;
     } catch (const ERejeuRefuse& e) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// "clic (338, 411) -> (336, 409) ; adhérence : rayon 5 pendant 2 coups ; checkpoint 1".
-std::string DecrireCoup(const TCoupJoue& coup);
+// "clic (338, 411) -> (336, 409) ; adhérence : rayon 5 pendant 2 coup(s) ; checkpoint 1",
+// on a track of nbCheckpoints checkpoints a lap (a checkpoint out of order is said so).
+std::string DecrireCoup(const TCoupJoue& coup, std::int32_t nbCheckpoints);
 
 // The board of a race as the race window draws it (DessinerPlateau on a copy of the race)
 // with every trail of the journal's moves over it.
