@@ -33,7 +33,8 @@ TEnteteRejeu EnteteCourse(int nbJoueurs, int nbOrdinateurs, TNiveau niveau, int 
     const int n = std::max(nbJoueurs, 0);
     const int premierOrdinateur = std::max(n - std::max(nbOrdinateurs, 0), 0);
     for (int k = 0; k < n; ++k)
-        entete.Joueurs.push_back(TJoueurCourse{k >= premierOrdinateur, niveau});
+        entete.Joueurs.push_back(k >= premierOrdinateur ? TJoueurCourse{true, niveau}
+                                                        : TJoueurCourse{});
     return entete;
 }
 

@@ -17,7 +17,7 @@ std::optional<TNiveau> NiveauDeNom(std::string_view nom);
 
 struct TJoueurCourse {
     bool Ordinateur = false;
-    TNiveau Niveau = TNiveau::Pilote; // read only for a computer
+    TNiveau Niveau = TNiveau::Pilote; // read only for a computer (a person keeps this one)
     friend bool operator==(const TJoueurCourse&, const TJoueurCourse&) = default;
 };
 

@@ -41,7 +41,7 @@ std::size_t SequenceUtf8(std::string_view t) {
 // A piece of the file quoted in a message: « ... », cut short, bytes that are not
 // printable UTF-8 written \xNN, so that a hostile file cannot garble the message.
 std::string Cite(std::string_view t) {
-    std::string s = "«\u00A0";
+    std::string s = "« ";
     std::size_t montres = 0;
     while (!t.empty() && montres < LongueurCitation) {
         const auto c = static_cast<unsigned char>(t[0]);
@@ -59,7 +59,7 @@ std::string Cite(std::string_view t) {
         ++montres;
     }
     if (!t.empty()) s += "…";
-    return s + "\u00A0»";
+    return s + " »";
 }
 
 bool CommencePar(std::string_view t, std::string_view debut) {
@@ -69,15 +69,14 @@ bool CommencePar(std::string_view t, std::string_view debut) {
 // A whole decimal number: an optional "-" and digits, nothing else, within [min, max].
 std::int64_t Entier(std::string_view t, std::int64_t min, std::int64_t max, int ligne,
                     const char* quoi) {
-    std::int64_t v = 0;
-    const char* fin = t.data() + t.size();
-    const bool chiffres =
-        !t.empty() && t.size() <= 12 && (t[0] == '-' || (t[0] >= '0' && t[0] <= '9'));
-    const auto [p, ec] = std::from_chars(t.data(), fin, v);
-    if (!chiffres || ec != std::errc{} || p != fin)
+    const std::string_view chiffres = !t.empty() && t[0] == '-' ? t.substr(1) : t;
+    if (chiffres.empty() ||
+        !std::all_of(chiffres.begin(), chiffres.end(), [](char c) { return c >= '0' && c <= '9'; }))
         Refus(ligne, std::string(quoi) + " n'est pas un nombre entier : " + Cite(t));
-    if (v < min || v > max)
-        Refus(ligne, std::string(quoi) + " hors limites : " + std::to_string(v) + " (de " +
+    std::int64_t v = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || v < min || v > max)
+        Refus(ligne, std::string(quoi) + " hors limites : " + Cite(t) + " (de " +
                          std::to_string(min) + " à " + std::to_string(max) + ")");
     return v;
 }
@@ -269,14 +268,14 @@ std::string AvecExtensionRejeu(const std::string& nom) {
 
 TRejeu AnalyserRejeu(std::string_view contenu) {
     if (contenu.empty()) Refus(0, "fichier vide : ce n'est pas un rejeu de Virolac");
-    TLignes lignes(contenu);
-    TRejeu r;
-
+    // Another kind of file is told so before any detail of its bytes.
     const std::string signature = std::string(SignatureRejeu) + " ";
-    const std::string_view premiere = lignes.Suivante("la signature");
-    if (!CommencePar(premiere, signature))
+    if (!CommencePar(contenu, signature))
         Refus(1, "ce n'est pas un rejeu de Virolac : la première ligne doit être « " + signature +
                      std::to_string(VersionRejeu) + " »");
+    TLignes lignes(contenu);
+    TRejeu r;
+    const std::string_view premiere = lignes.Suivante("la signature");
     const auto version = Entier(premiere.substr(signature.size()), 0, 1'000'000, 1, "la version");
     if (version != VersionRejeu)
         Refus(1, "version " + std::to_string(version) +
