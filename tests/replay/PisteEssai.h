@@ -27,12 +27,18 @@ inline void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
 
 inline TBitmap Zones() {
     TBitmap z(640, 480, Route);
+    // A chequer of grass and oil patches, so that wandering cars meet them often.
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 12; ++j) {
+            if ((i + 2 * j) % 5 == 0)
+                Rectangle(z, 40 * i + 8, 40 * j + 8, 40 * i + 32, 40 * j + 32, Herbe);
+            else if ((3 * i + j) % 4 == 0)
+                Rectangle(z, 40 * i + 8, 40 * j + 8, 40 * i + 32, 40 * j + 32, Huile);
+        }
     Rectangle(z, 200, 8, 206, 472, Cp1);
     Rectangle(z, 440, 8, 446, 472, Cp2);
-    Rectangle(z, 120, 300, 180, 360, Herbe);
-    Rectangle(z, 480, 100, 540, 160, Herbe);
-    Rectangle(z, 250, 380, 290, 420, Huile);
     Rectangle(z, 300, 200, 340, 280, Mur);
+    Rectangle(z, 520, 300, 560, 330, Mur);
     Rectangle(z, 0, 0, 640, 8, Mur);
     Rectangle(z, 0, 472, 640, 480, Mur);
     Rectangle(z, 0, 0, 8, 480, Mur);
