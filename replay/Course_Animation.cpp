@@ -103,7 +103,7 @@ TPaletteGif::TPaletteGif(const TBitmap* fond, const std::vector<TCouleur>& ajout
                      exacte_ ? toutes.end() : exactes.end());
     for (std::size_t i = 0; i < couleurs_.size() && i < 256; ++i)
         index_.emplace(couleurs_[i], static_cast<std::uint8_t>(i));
-    if (!exacte_ && couleurs_.size() < CouleursExactesMax) {
+    if (!exacte_ && couleurs_.size() < CouleursExactesMax && !histogramme.empty()) {
         std::vector<TCouleurComptee> image;
         for (const auto& [couleur, nombre] : histogramme)
             if (!exactes.count(couleur)) image.push_back({couleur, nombre});

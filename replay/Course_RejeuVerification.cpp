@@ -109,7 +109,7 @@ TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& 
         if (fin.Terminee)
             Refus(clic.Ligne, "coup refusé : la course est finie (" + TexteResultat(entete, fin) +
                                   ") et plus aucun coup n'est permis");
-        if (clic.Joueur != partie.JoueurCourant)
+        if (clic.Joueur >= partie.NombreJoueurs() || clic.Joueur != partie.JoueurCourant)
             Refus(clic.Ligne, "coup refusé : c'est à " + NomComplet(entete, partie.JoueurCourant) +
                                   " de jouer, pas à " + NomComplet(entete, clic.Joueur));
         const TJoueurInfos& j = partie.Joueur(clic.Joueur);

@@ -25,4 +25,4 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                   std::ostream& erreurs);
 
 // Frame times of the animation, in hundredths of a second.
-constexpr int DureeDepart = 100, DureeCoup = 35, DureeFin = 400;
+constexpr int DureeDepart = 100, DureeCoup = 20, DureeFin = 400;

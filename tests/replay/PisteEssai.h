@@ -8,6 +8,7 @@
 #include "Course_Moteur.h"
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,5 +116,27 @@ inline TEtatCourse Etat(const TPartieCourse& p) {
     }
     return e;
 }
+
+// A race on the test track (written into the current folder first), played with random
+// clicks until it has `coups` moves, and the race's state at its start and after each move.
+struct TCourseAuHasard {
+    TRenseignementCircuit circuit;
+    std::unique_ptr<TPartieCourse> partie;
+    TJournalCourse journal;
+    std::vector<TEtatCourse> etats;
+    std::mt19937 alea;
+
+    TCourseAuHasard(int nbJoueurs, std::size_t coups, unsigned graine) : alea(graine) {
+        Ecrire();
+        circuit = ChargerCircuit(Fichier);
+        partie = NouvellePartie(circuit, nbJoueurs);
+        etats.push_back(Etat(*partie));
+        while (journal.Taille() < coups)
+            Jouer();
+    }
+    void Jouer() {
+        if (journal.Jouer(*partie, ClicAuHasard(*partie, alea))) etats.push_back(Etat(*partie));
+    }
+};
 
 } // namespace essai

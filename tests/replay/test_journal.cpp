@@ -137,43 +137,27 @@ TEST_F(Journal, CommeUnePressionSurLePlateau) {
 }
 
 TEST_F(Journal, AnnulerRendLEtatExactJusquAuDepart) {
-    essai::Ecrire();
-    const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-    auto partie = NouvellePartie(circuit, 2);
-    TJournalCourse journal;
-    std::vector<essai::TEtatCourse> etats{essai::Etat(*partie)};
-    std::mt19937 alea(11);
-    while (journal.Taille() < 120)
-        if (journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea)))
-            etats.push_back(essai::Etat(*partie));
+    essai::TCourseAuHasard c(2, 120, 11);
     const std::size_t tours = boite->messages.size();
     ASSERT_GT(tours, 0u) << "the race should have completed laps";
-    EXPECT_EQ(journal.Jouer(*partie, {-500, -500}), nullptr);
-    EXPECT_EQ(journal.Taille(), 120u);
+    EXPECT_EQ(c.journal.Jouer(*c.partie, {-500, -500}), nullptr);
+    EXPECT_EQ(c.journal.Taille(), 120u);
 
-    while (!journal.Vide()) {
-        std::unique_ptr<TPartieCourse> avant = journal.Annuler(*partie);
+    while (!c.journal.Vide()) {
+        std::unique_ptr<TPartieCourse> avant = c.journal.Annuler(*c.partie);
         ASSERT_TRUE(avant);
-        partie = std::move(avant);
-        ASSERT_EQ(essai::Etat(*partie), etats[journal.Taille()]) << journal.Taille();
+        c.partie = std::move(avant);
+        ASSERT_EQ(essai::Etat(*c.partie), c.etats[c.journal.Taille()]) << c.journal.Taille();
     }
-    EXPECT_EQ(journal.Annuler(*partie), nullptr);
+    EXPECT_EQ(c.journal.Annuler(*c.partie), nullptr);
     EXPECT_EQ(boite->messages.size(), tours); // no lap box shown again
 }
 
 TEST_F(Journal, ReconstruireGardeLesPremiersCoups) {
-    essai::Ecrire();
-    const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-    auto partie = NouvellePartie(circuit, 3);
-    TJournalCourse journal;
-    std::vector<essai::TEtatCourse> etats{essai::Etat(*partie)};
-    std::mt19937 alea(5);
-    while (journal.Taille() < 30)
-        if (journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea)))
-            etats.push_back(essai::Etat(*partie));
-    const std::vector<TCoupJoue> coups = journal.Coups();
-    auto neuve = journal.Reconstruire(*partie, 17);
-    EXPECT_EQ(essai::Etat(*neuve), etats[17]);
-    EXPECT_EQ(journal.Coups(), std::vector<TCoupJoue>(coups.begin(), coups.begin() + 17));
+    essai::TCourseAuHasard c(3, 30, 5);
+    const std::vector<TCoupJoue> coups = c.journal.Coups();
+    auto neuve = c.journal.Reconstruire(*c.partie, 17);
+    EXPECT_EQ(essai::Etat(*neuve), c.etats[17]);
+    EXPECT_EQ(c.journal.Coups(), std::vector<TCoupJoue>(coups.begin(), coups.begin() + 17));
     EXPECT_EQ(neuve->Rendu->Width(), 0); // a fresh buffer: the window redraws it
 }

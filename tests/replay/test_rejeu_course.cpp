@@ -16,28 +16,24 @@ class RejeuExact : public Bac, public ::testing::WithParamInterface<int> {};
 TEST_P(RejeuExact, ChaqueCoupRedonneLEtatDeLaCourseEnDirect) {
     const int graine = GetParam();
     const int nbJoueurs = 1 + graine % 4;
-    essai::Ecrire();
-    const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-    auto partie = NouvellePartie(circuit, nbJoueurs);
-    TJournalCourse journal;
-    std::vector<essai::TEtatCourse> etats{essai::Etat(*partie)}; // after each move kept
-    std::mt19937 alea(static_cast<unsigned>(graine));
+    essai::TCourseAuHasard c(nbJoueurs, 0, static_cast<unsigned>(graine));
     std::uniform_int_distribution<int> de(0, 99);
     int annulations = 0;
-    while (journal.Taille() < 320) {
-        if (de(alea) < 6 && !journal.Vide()) {
+    while (c.journal.Taille() < 320) {
+        if (de(c.alea) < 6 && !c.journal.Vide()) {
             // A misclick taken back: one to three moves, as Ctrl+Z does one at a time.
-            for (int n = 1 + de(alea) % 3; n > 0 && !journal.Vide(); --n) {
-                partie = journal.Annuler(*partie);
-                etats.pop_back();
-                ASSERT_EQ(essai::Etat(*partie), etats.back());
+            for (int n = 1 + de(c.alea) % 3; n > 0 && !c.journal.Vide(); --n) {
+                c.partie = c.journal.Annuler(*c.partie);
+                c.etats.pop_back();
+                ASSERT_EQ(essai::Etat(*c.partie), c.etats.back());
                 ++annulations;
             }
             continue;
         }
-        if (journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea)))
-            etats.push_back(essai::Etat(*partie));
+        c.Jouer();
     }
+    const TJournalCourse& journal = c.journal;
+    const std::vector<essai::TEtatCourse>& etats = c.etats;
     // What the race met, so that the comparison below covers every rule.
     int arrets = 0, adherences = 0, vitesses = 0, tours = 0;
     for (const TCoupJoue& c : journal.Coups()) {
@@ -69,7 +65,7 @@ TEST_P(RejeuExact, ChaqueCoupRedonneLEtatDeLaCourseEnDirect) {
                       });
     EXPECT_EQ(vus, etats.size());
     EXPECT_EQ(v.Course.Journal.Coups(), journal.Coups());
-    EXPECT_EQ(essai::Etat(*v.Course.Partie), essai::Etat(*partie));
+    EXPECT_EQ(essai::Etat(*v.Course.Partie), essai::Etat(*c.partie));
     // Each lap of the kept moves was announced once, in the engine's words.
     ASSERT_EQ(static_cast<int>(v.Course.MessagesTours.size()), tours);
     for (const std::string& m : v.Course.MessagesTours)

@@ -71,16 +71,10 @@ class Rejeu : public Bac {
   protected:
     // A race of three on the test track, with a lap target, saved as "course.vlr".
     TJournalCourse JouerEtEnregistrer(int coups, int toursAFaire = 0) {
-        essai::Ecrire();
-        const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-        auto partie = NouvellePartie(circuit, 3);
-        TJournalCourse journal;
-        std::mt19937 alea(21);
-        while (static_cast<int>(journal.Taille()) < coups)
-            journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea));
+        essai::TCourseAuHasard c(3, static_cast<std::size_t>(coups), 21);
         EcrireRejeu("course.vlr", essai::Fichier, EnteteCourse(3, 1, TNiveau::Pilote, toursAFaire),
-                    journal);
-        return journal;
+                    c.journal);
+        return c.journal;
     }
     static std::string Refus(const std::function<void()>& f) {
         try {
@@ -336,26 +330,22 @@ TEST_F(Rejeu, UnCoupIllegalEstRefuseAvecSaLigne) {
 
 // With a lap target, once the round that saw it reached is over, no move is legal.
 TEST_F(Rejeu, PlusAucunCoupApresLaFin) {
-    essai::Ecrire();
-    const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-    auto partie = NouvellePartie(circuit, 2);
-    TJournalCourse journal;
-    std::mt19937 alea(21);
+    essai::TCourseAuHasard c(2, 0, 21);
     const TEnteteRejeu entete = EnteteCourse(2, 0, TNiveau::Pilote, 1);
-    while (!CourseTerminee(*partie, entete.ToursAFaire).Terminee)
-        journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea));
-    const TFinCourse fin = CourseTerminee(*partie, 1);
-    EcrireRejeu("course.vlr", essai::Fichier, entete, journal);
+    while (!CourseTerminee(*c.partie, entete.ToursAFaire).Terminee)
+        c.Jouer();
+    const TFinCourse fin = CourseTerminee(*c.partie, 1);
+    EcrireRejeu("course.vlr", essai::Fichier, entete, c.journal);
     const TRejeuVerifie v = VerifierRejeu("course.vlr");
     EXPECT_TRUE(v.Course.Fin.Terminee);
     EXPECT_EQ(v.Course.Fin.Gagnants, fin.Gagnants);
     EXPECT_EQ(v.Course.Fin.Coups, fin.Coups);
 
     // One more move, legal by the engine's rules, is refused with its line.
-    journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea));
-    EcrireRejeu("course.vlr", essai::Fichier, entete, journal);
+    c.Jouer();
+    EcrireRejeu("course.vlr", essai::Fichier, entete, c.journal);
     const std::string message = Refus([] { VerifierRejeu("course.vlr"); });
-    EXPECT_EQ(message.rfind("ligne " + std::to_string(8 + journal.Taille()) +
+    EXPECT_EQ(message.rfind("ligne " + std::to_string(8 + c.journal.Taille()) +
                                 " : coup refusé : la course est finie (" +
                                 TexteResultat(entete, fin) + ") et plus aucun coup n'est permis",
                             0),

@@ -75,17 +75,11 @@ TResultat Executer(const std::vector<std::string>& arguments) {
 class Programme : public Bac {
   protected:
     // A race of `n` players saved on the test track as "course.vlr".
-    TJournalCourse Enregistrer(int n, int coups, unsigned graine = 4) {
-        essai::Ecrire();
-        const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
-        auto partie = NouvellePartie(circuit, n);
-        TJournalCourse journal;
-        std::mt19937 alea(graine);
-        while (static_cast<int>(journal.Taille()) < coups)
-            journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea));
+    TJournalCourse Enregistrer(int n, int coups) {
+        essai::TCourseAuHasard c(n, static_cast<std::size_t>(coups), 4);
         EcrireRejeu("course.vlr", essai::Fichier, EnteteCourse(n, 1, TNiveau::Champion, 0),
-                    journal);
-        return journal;
+                    c.journal);
+        return c.journal;
     }
 };
 
@@ -149,8 +143,12 @@ TEST_F(Programme, CodesDeSortie) {
     EXPECT_EQ(refuse.erreurs, "virolac-rejeu : course.vlr : ligne 9 : coup refusé : c'est à "
                               "Joueur 1 (rouge) de jouer, pas à Ordinateur 2 (bleu)\n");
     EXPECT_FALSE(fs::exists("plateau.png"));
+
+    Enregistrer(2, 10);
     const TResultat dossier = Executer({"course.vlr", "--png", "sans/dossier/plateau.png"});
-    EXPECT_EQ(dossier.code, 1);
+    EXPECT_EQ(dossier.code, 2);
+    EXPECT_EQ(dossier.erreurs,
+              "virolac-rejeu : Impossible de créer le fichier sans/dossier/plateau.png\n");
 }
 
 // A picture of few colours: the GIF keeps them all, so each frame is exactly the board the
