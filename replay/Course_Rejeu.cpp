@@ -305,7 +305,9 @@ TRejeu AnalyserRejeu(std::string_view contenu) {
         const std::string_view genre = Apres(ligne, attendu, n);
         TJoueurCourse j;
         if (genre != "personne") {
-            const std::string_view niveau = Apres(genre, "ordinateur", n);
+            if (!CommencePar(genre, "ordinateur "))
+                Refus(n, "« personne » ou « ordinateur NIVEAU » attendu, trouvé " + Cite(genre));
+            const std::string_view niveau = genre.substr(11);
             const auto lu = NiveauDeNom(niveau);
             if (!lu) Refus(n, "niveau inconnu " + Cite(niveau) + " (Débutant, Pilote ou Champion)");
             j = TJoueurCourse{true, *lu};

@@ -182,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ligne 7 : « joueur 2 » attendu, trouvé « joueur 3 personne »"},
         CasRefus{"niveau inconnu", Remplace("Débutant", "Expert"),
                  "ligne 8 : niveau inconnu « Expert » (Débutant, Pilote ou Champion)"},
+        CasRefus{"ni personne ni ordinateur", Remplace("joueur 2 personne", "joueur 2 humain"),
+                 "ligne 7 : « personne » ou « ordinateur NIVEAU » attendu, trouvé « humain »"},
         CasRefus{"tours", Remplace("tours 2", "tours 100"),
                  "ligne 9 : le nombre de tours hors limites : « 100 » (de 0 à 99)"},
         CasRefus{"joueur inconnu", Remplace("coup 2 349", "coup 4 349"),
