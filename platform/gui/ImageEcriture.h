@@ -1,4 +1,4 @@
-// Writing a bitmap as a Windows bitmap file or as a GIF file, replacing the file safely.
+// Writing a bitmap as a Windows bitmap, GIF or PNG file, replacing the file safely.
 #pragma once
 
 #include "Bitmap.h"
@@ -12,6 +12,9 @@
 
 // 24 bits a pixel, 40-byte header, rows bottom-up: the colours are kept exactly.
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
+
+// Lossless PNG (24 bits a pixel): the colours are kept exactly.
+void EnregistrerPNG(const TBitmap& image, const std::string& chemin);
 
 // One LZW-coded image whose colours are reduced to the 216-colour cube, no dithering.
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin);
