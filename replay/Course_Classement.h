@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Course_Etat.h"
+#include "Solveur_Pilote.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// How well a computer drives.
-enum class TNiveau : std::uint8_t { Debutant, Pilote, Champion };
+// The level of a computer (the drivers' own type), by its name.
 const char* NomNiveau(TNiveau niveau); // "Débutant", "Pilote", "Champion"
 std::optional<TNiveau> NiveauDeNom(std::string_view nom);
 
