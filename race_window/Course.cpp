@@ -8,6 +8,7 @@
 
 #include "Course_Rejeu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -276,7 +277,8 @@ void TCourseMain::EnregistrerRejeu() {
 }
 
 void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition) {
-    if (!partie_) return;
+    // Never while a box is up: a move waiting on its lap box, or any modal box.
+    if (!partie_ || mouvementsEnCours_ > 0 || QApplication::activeModalWidget()) return;
     const bool ctrl = modificateurs & Qt::ControlModifier;
     const int pas = modificateurs & Qt::ShiftModifier ? 5 : 1;
     switch (touche) {
