@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +39,9 @@ void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
 void Nombre(TBitmap& b, int x, int y, int n) {
     const std::string texte = std::to_string(n);
     const int l = static_cast<int>(texte.size()) * 8 + 2;
+    // Labels stay whole on the picture.
+    x = std::clamp(x, 0, std::max(0, b.Width() - l - 1));
+    y = std::clamp(y, 0, std::max(0, b.Height() - 14));
     Rectangle(b, x, y, x + l, y + 13, Noir);
     Rectangle(b, x + 1, y + 1, x + l - 1, y + 12, Blanc);
     for (std::size_t k = 0; k < texte.size(); ++k) {
