@@ -34,8 +34,9 @@ constat() { # constat TEXTE COMMANDE...
 executable() { [ -f "$1" ] && [ -x "$1" ]; }
 non_vide() { [ -s "$1" ]; }
 
-# The package's dependencies, all known on this Debian system (dpkg would refuse otherwise).
-constat "dépendances satisfaites ici" dpkg --dry-run --force-not-root -i "$paquet" >/dev/null 2>&1
+# The package's dependencies, as apt would resolve them here (simulated, nothing installed).
+dependances() { apt-get install -s -q "$(realpath "$paquet")" >"$racine/apt.log" 2>&1 || { cat "$racine/apt.log"; false; }; }
+constat "apt résout les dépendances" dependances
 
 # Programs in /usr/games, each with its manual pages in section 6, English and French.
 programmes=()
@@ -44,9 +45,9 @@ constat "le jeu et le vérificateur dans /usr/games" \
   bash -c '[[ " $* " == *" virolac "* && " $* " == *" virolac-verifier "* ]]' _ "${programmes[@]}"
 for p in "${programmes[@]}"; do
   constat "$p exécutable" executable "$racine/usr/games/$p"
-  constat "man 6 $p" test "$(man -M "$racine/usr/share/man" -w 6 "$p" 2>/dev/null)" = \
+  constat "man 6 $p" test "$(MANPATH="$racine/usr/share/man" man -w 6 "$p" 2>/dev/null)" = \
     "$racine/usr/share/man/man6/$p.6.gz"
-  constat "man -L fr 6 $p" test "$(man -L fr -M "$racine/usr/share/man" -w 6 "$p" 2>/dev/null)" = \
+  constat "man -L fr 6 $p" test "$(MANPATH="$racine/usr/share/man" man -L fr -w 6 "$p" 2>/dev/null)" = \
     "$racine/usr/share/man/fr/man6/$p.6.gz"
 done
 
@@ -76,14 +77,14 @@ constat "virolac-verifier accepte les pistes installées" \
 
 # The game as the menu starts it: its user's folder made and filled with the bundled files.
 # And as a shell starts it: the current folder, no user's folder made.
-lancer() { # lancer DOSSIER_COURANT ARGUMENTS...: the game for a few seconds, offscreen
-  (cd "$1" && HOME="$racine/maison" XDG_DATA_HOME="$racine/donnees" QT_QPA_PLATFORM=offscreen \
-    exec timeout 60 "$racine/usr/games/virolac" "${@:2}") >>"$racine/jeu.log" 2>&1 &
+lancer() { # lancer DOSSIER_COURANT XDG_DATA_HOME ARGUMENTS...: the game, offscreen
+  (cd "$1" && HOME="$racine/maison" XDG_DATA_HOME="$2" QT_QPA_PLATFORM=offscreen \
+    exec timeout 60 "$racine/usr/games/virolac" "${@:3}") >>"$racine/jeu.log" 2>&1 &
 }
 mkdir -p "$racine/maison" "$racine/vide"
-lancer "$racine/maison" --pistes-utilisateur
+lancer "$racine/maison" "$racine/donnees" --pistes-utilisateur
 menu=$!
-lancer "$racine/vide"
+lancer "$racine/vide" "$racine/donnees-shell"
 shell=$!
 perso="$racine/donnees/virolac/pistes"
 for _ in $(seq 100); do [ -f "$perso/virages.pcr" ] && break; sleep 0.2; done
@@ -91,7 +92,7 @@ sleep 1 # the shell start had as long as the menu one to make anything
 kill "$menu" "$shell" 2>/dev/null; wait "$menu" "$shell" 2>/dev/null
 constat "depuis le menu : les fichiers fournis copiés dans $perso" \
   diff -r "$racine/usr/share/games/virolac" "$perso"
-constat "depuis un shell : aucun dossier de l'utilisateur créé" test ! -e "$racine/donnees"
+constat "depuis un shell : aucun dossier de l'utilisateur créé" test ! -e "$racine/donnees-shell"
 constat "depuis un shell : rien écrit dans le dossier courant" test -z "$(ls -A "$racine/vide")"
 [ $rates -eq 0 ] || { echo "-- sortie du jeu :"; cat "$racine/jeu.log"; }
 
