@@ -4,8 +4,6 @@
 
 #include "Canvas.h"
 
-#include <QImage>
-#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -109,11 +107,4 @@ TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector
     const TCarteSolveur carte(circuit);
     DessinerLigne(image, carte.Tracer(carte.EtatDepart(depart), clics), Jaune);
     return image;
-}
-
-bool EcrirePNG(const TBitmap& image, const std::string& chemin) {
-    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
-                     image.Width() * 4, QImage::Format_RGBX8888);
-    return vue.convertToFormat(QImage::Format_RGB32)
-        .save(QString::fromLocal8Bit(chemin.c_str()), "PNG");
 }
