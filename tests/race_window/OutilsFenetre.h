@@ -31,3 +31,11 @@ inline bool EcrireTexte(const QString& nom, QByteArray texte) {
 inline QColor CouleurImage(int x, int y) {
     return QColor((x * 3) % 200 + 20, (y * 5) % 200 + 20, 90);
 }
+
+// The track picture of the tests.
+inline QImage ImageColoree() {
+    QImage image(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, CouleurImage(x, y));
+    return image;
+}

@@ -91,11 +91,7 @@ class TestCourseAjouts : public QObject {
         QVERIFY(dossier_.isValid());
         dossierInitial_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dossier_.path()));
-        QImage image(640, 480, QImage::Format_RGB32);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                image.setPixelColor(x, y, CouleurImage(x, y));
-        QVERIFY(image.save("image.bmp"));
+        QVERIFY(ImageColoree().save("image.bmp"));
         // A white board with a red finish bar from x 170 to 173; cliffs (brown) above y 150
         // and below y 330.
         QImage zones(640, 480, QImage::Format_RGB32);

@@ -51,11 +51,7 @@ class TestCourseFenetre : public QObject {
         QVERIFY(dossier_.isValid());
         dossierInitial_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dossier_.path()));
-        QImage image(640, 480, QImage::Format_RGB32);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                image.setPixelColor(x, y, CouleurImage(x, y));
-        QVERIFY(image.save("image.bmp"));
+        QVERIFY(ImageColoree().save("image.bmp"));
         // Zone map: white, a 00CEFF block, a black block, a checkpoint column at x = 105.
         QImage zones(640, 480, QImage::Format_RGB32);
         zones.fill(Qt::white);
