@@ -30,8 +30,8 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
     // Bounded by widths and states rather than time (the time bounds only guard against a
     // pathological track), so that a champion drives the same line on any machine.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 512, duration<double>(30), arret);
-    o.Duree = duration<double>(10);
+    o.LigneConnue = solveur.LigneRapide(etat, 512, duration<double>(8), arret);
+    o.Duree = duration<double>(2);
     o.EtatsMax = 200'000;
     o.Arret = arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
