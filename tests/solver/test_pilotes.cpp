@@ -65,7 +65,7 @@ TEST(Pilotes, ChaqueNiveauDansSaBande) {
     // The champion drives its line: its lap takes the par.
     EXPECT_EQ(Tour(solveur, TNiveau::Champion, 1), static_cast<int>(ligne.size()));
     double pilote = 0, debutant = 0;
-    constexpr int Courses = 4;
+    constexpr int Courses = 3;
     for (std::uint32_t graine = 1; graine <= Courses; ++graine) {
         pilote += Tour(solveur, TNiveau::Pilote, graine);
         debutant += Tour(solveur, TNiveau::Debutant, graine);

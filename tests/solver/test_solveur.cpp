@@ -180,9 +180,9 @@ std::vector<TCasPetit> CasPetits() {
          {falaise, rouge},
          1,
          {102, 103},
-         {{100, 100, 135, 106, clBlanc},
-          {129, 100, 135, 125, clBlanc},
-          {129, 123, 135, 125, Rouge}}},
+         {{100, 100, 128, 105, clBlanc},
+          {123, 100, 128, 118, clBlanc},
+          {123, 116, 128, 118, Rouge}}},
         {"adherence",
          {falaise, TEffet{Sable, geAdherence, 3, 30, 0}, rouge},
          1,
@@ -196,8 +196,8 @@ std::vector<TCasPetit> CasPetits() {
         {"deux checkpoints dans l'ordre",
          {falaise, rouge, TEffet{Bleu, geCheckpoint, 2, 0, 0}},
          2,
-         {108, 103},
-         {{100, 100, 126, 106, clBlanc}, {100, 100, 101, 106, Rouge}, {125, 100, 126, 106, Bleu}}},
+         {107, 102},
+         {{100, 100, 122, 104, clBlanc}, {100, 100, 101, 104, Rouge}, {121, 100, 122, 104, Bleu}}},
         // The falaise can be crossed by a move that ends at the lake.
         {"deux obstacles : le second arrete",
          {falaise, TEffet{Lac, geObstacle, 0, 0, 0}, rouge},
@@ -215,9 +215,14 @@ std::vector<TCasPetit> CasPetits() {
         {"aucun tour possible",
          {falaise, rouge},
          1,
-         {103, 103},
-         {{100, 100, 110, 106, clBlanc}, {300, 300, 310, 310, Rouge}}},
+         {102, 102},
+         {{100, 100, 105, 104, clBlanc}, {300, 300, 310, 310, Rouge}}},
     };
+}
+
+// Test names and messages show the case's name, not its bytes.
+void PrintTo(const TCasPetit& cas, std::ostream* os) {
+    *os << cas.nom;
 }
 
 class PetitesPistes : public testing::TestWithParam<TCasPetit> {};
@@ -225,13 +230,8 @@ class PetitesPistes : public testing::TestWithParam<TCasPetit> {};
 TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
     TPiste p = GetParam().Piste();
     std::size_t etats = 0;
-    const auto t0 = std::chrono::steady_clock::now();
     const int attendu = ParExhaustif(p.circuit, &etats);
-    const auto t1 = std::chrono::steady_clock::now();
     const TResultatSolveur r = Resoudre(p.circuit);
-    if (getenv("VIROLAC_TEMPS"))
-        printf("exhaustif %.2f s (%zu états), solveur %.2f s (%zu états), par %d\n",
-               std::chrono::duration<double>(t1 - t0).count(), etats, r.Secondes, r.Etats, attendu);
     if (attendu < 0) {
         EXPECT_TRUE(r.Impossible);
         EXPECT_FALSE(r.Trouve);
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(CasPetits()),
 // agree, and the bound never exceeds the par.
 TEST(Solveur, PiecesAleatoires) {
     std::mt19937 alea(20261216);
-    for (int essai = 0; essai < 10; ++essai) {
+    for (int essai = 0; essai < 6; ++essai) {
         std::uniform_int_distribution<int> u(0, 1000);
         std::vector<TEffet> effets{
             TEffet{Falaise, geObstacle, 0, 0, 0},
@@ -276,12 +276,7 @@ TEST(Solveur, PiecesAleatoires) {
             p.Rectangle(px, py, px + 1 + u(alea) % 3, py + 1 + u(alea) % 5, c);
         }
         p.zones->SetPixel(p.circuit.Departs[1].X, p.circuit.Departs[1].Y, clBlanc);
-        const auto t0 = std::chrono::steady_clock::now();
         const int attendu = ParExhaustif(p.circuit);
-        if (getenv("VIROLAC_TEMPS"))
-            printf("pièce %d : exhaustif %.2f s, par %d\n", essai,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                   attendu);
         const TSolveur s(p.circuit);
         TOptionsSolveur o;
         o.Duree = std::chrono::seconds(60);

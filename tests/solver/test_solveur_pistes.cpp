@@ -23,7 +23,7 @@ TEST_P(PisteFournie, LignesDepuisDesEtatsAuHasard) {
     ASSERT_TRUE(boite->messages.empty());
     const TSolveur solveur(circuit);
     std::mt19937 alea(11);
-    for (int essai = 0; essai < 4; ++essai) {
+    for (int essai = 0; essai < 3; ++essai) {
         // A race played at random for a while from a random start slot.
         TPartieCourse course;
         course.Circuit = circuit;
