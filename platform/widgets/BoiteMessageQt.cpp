@@ -30,7 +30,7 @@ std::string TexteAffichable(const std::string& texte) {
 
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte) {
     // Bytes quoted from a track file that are not UTF-8 are the Windows characters they were.
-    const std::string affiche = TexteAffichable(TexteDepuisOctets(texte));
+    const std::string affiche = TexteDepuisOctets(TexteAffichable(texte));
     boite.setText(QString::fromUtf8(affiche.data(), static_cast<qsizetype>(affiche.size())));
     boite.setTextFormat(Qt::PlainText); // a file name must never be read as markup
     switch (genre) {

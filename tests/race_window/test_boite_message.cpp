@@ -12,22 +12,21 @@
 class TestBoiteMessage : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void aspect_data() {
         QTest::addColumn<TGenreMessage>("genre");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<int>("icone");
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<int>("role");
-        QTest::newRow("information") << TGenreMessage::Information << "Virolac"
-                                     << int(QMessageBox::NoIcon) << "OK"
-                                     << int(QMessageBox::AcceptRole);
-        QTest::newRow("erreur") << TGenreMessage::Erreur << "Erreur"
-                                << int(QMessageBox::Critical) << "Annuler"
-                                << int(QMessageBox::RejectRole);
-        QTest::newRow("non traitee") << TGenreMessage::ErreurNonTraitee << "Virolac"
-                                     << int(QMessageBox::Critical) << "OK"
-                                     << int(QMessageBox::AcceptRole);
+        QTest::newRow("information")
+            << TGenreMessage::Information << "Virolac" << int(QMessageBox::NoIcon) << "OK"
+            << int(QMessageBox::AcceptRole);
+        QTest::newRow("erreur") << TGenreMessage::Erreur << "Erreur" << int(QMessageBox::Critical)
+                                << "Annuler" << int(QMessageBox::RejectRole);
+        QTest::newRow("non traitee")
+            << TGenreMessage::ErreurNonTraitee << "Virolac" << int(QMessageBox::Critical) << "OK"
+            << int(QMessageBox::AcceptRole);
     }
 
     // Shown for real: a timer reads the open box and presses its only button.
@@ -68,6 +67,17 @@ private slots:
         QCOMPARE(nbBoutons, 1);
         QCOMPARE(boutonVu, bouton);
         QCOMPARE(roleVu, role);
+    }
+
+    // Bytes quoted from a track file written in the Windows code page show as the letters
+    // they are; UTF-8 ones stay UTF-8, in the same message.
+    void octetsDUnFichierDePiste() {
+        QMessageBox b;
+        PreparerBoite(b, TGenreMessage::ErreurNonTraitee,
+                      "'d\xE9part\x80' n'est pas une valeur entière correcte");
+        QCOMPARE(b.text(), QStringLiteral("'départ€' n'est pas une valeur entière correcte"));
+        PreparerBoite(b, TGenreMessage::Erreur, "Impossible d'ouvrir le fichier \xC9T\xC9.bmp");
+        QCOMPARE(b.text(), QStringLiteral("Impossible d'ouvrir le fichier ÉTÉ.bmp"));
     }
 
     void textePlatSansBalises() {
