@@ -3,9 +3,11 @@
 #include "BoiteMessageQt.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "Traductions.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <exception>
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     TApplicationVirolac application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Virolac"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto traductions = InstallerTraductionsQt();
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
 
     TFormEditeurCourse editeur;

@@ -3,15 +3,14 @@
 #include "Course.h"
 
 #include "BoiteMessage.h"
+#include "CentrageFenetre.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +47,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button); // seen only until the board is copied
     setMouseTracking(true);              // movements with no button held
-    if (const QScreen* ecran =
-            proprietaire ? proprietaire->screen() : QGuiApplication::primaryScreen()) {
-        const QRect zone = ecran->availableGeometry();
-        move(zone.center() - QPoint(LargeurRendu / 2, HauteurRendu / 2));
-    }
+    CentrerFenetre(*this, proprietaire ? proprietaire->screen() : nullptr);
 }
 
 TCourseMain::~TCourseMain() = default;

@@ -5,7 +5,8 @@ set -euo pipefail
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 paquets=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgif-dev
-         googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick)
+         googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick
+         qt6-translations-l10n)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
