@@ -1,4 +1,4 @@
-// Windows bitmap and GIF writers, each going through a temporary file renamed into place.
+// Windows bitmap and GIF writers: the whole file built in memory, then put in place safely.
 #include "ImageEcriture.h"
 
 #include "Erreurs.h"
@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,57 +26,97 @@ mode_t MasqueCreation() {
     return m;
 }
 
-// A file created beside the final one. Nothing reaches the final name until Valider()
-// has written everything out, synced and renamed it; otherwise the destructor removes it.
-class TFichierProvisoire {
-  public:
-    explicit TFichierProvisoire(const std::string& chemin) : chemin_(chemin) {
+// The file that a save replaces: the final name, or the file that its symbolic links lead
+// to, so that a link stays a link and its target gets the image.
+std::string CibleDesLiens(std::string chemin) {
+    for (int sauts = 0; sauts < 40; ++sauts) {
+        std::vector<char> lien(4096);
+        const ssize_t n = ::readlink(chemin.c_str(), lien.data(), lien.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= lien.size()) return chemin; // not a link
+        std::string vers(lien.data(), static_cast<std::size_t>(n));
         const auto barre = chemin.rfind('/');
-        std::string modele =
-            (barre == std::string::npos ? std::string() : chemin.substr(0, barre + 1)) +
-            ".virolac-XXXXXX";
-        fd_ = ::mkstemp(modele.data());
-        if (fd_ < 0) EchecCreation(chemin_);
-        provisoire_ = modele;
-        // mkstemp makes the file private (0600); a saved image is an ordinary file.
-        if (::fchmod(fd_, 0666 & ~MasqueCreation()) != 0) EchecCreation(chemin_);
+        if (vers[0] != '/' && barre != std::string::npos) vers = chemin.substr(0, barre + 1) + vers;
+        chemin = vers;
     }
-    ~TFichierProvisoire() {
+    return chemin; // a loop of links: the write below fails on it
+}
+
+// An open file written from start to end, synced and closed; closed on every path.
+class TEcriture {
+  public:
+    TEcriture(int fd, const std::string& chemin) : fd_(fd), chemin_(chemin) {}
+    ~TEcriture() {
         if (fd_ >= 0) ::close(fd_);
-        if (!valide_ && !provisoire_.empty()) ::unlink(provisoire_.c_str());
     }
-    TFichierProvisoire(const TFichierProvisoire&) = delete;
-    TFichierProvisoire& operator=(const TFichierProvisoire&) = delete;
+    TEcriture(const TEcriture&) = delete;
+    TEcriture& operator=(const TEcriture&) = delete;
 
     int Descripteur() const { return fd_; }
-    const std::string& Chemin() const { return chemin_; }
-
-    void Ecrire(const void* donnees, std::size_t taille) {
-        auto p = static_cast<const char*>(donnees);
-        while (taille > 0) {
-            const ssize_t n = ::write(fd_, p, taille);
+    void Ecrire(const std::vector<std::uint8_t>& octets) const {
+        const auto* p = octets.data();
+        std::size_t reste = octets.size();
+        while (reste > 0) {
+            const ssize_t n = ::write(fd_, p, reste);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) EchecCreation(chemin_);
             p += n;
-            taille -= static_cast<std::size_t>(n);
+            reste -= static_cast<std::size_t>(n);
         }
     }
-
-    void Valider() {
-        if (::fsync(fd_) != 0) EchecCreation(chemin_);
-        const int fd = fd_;
+    void Terminer() {
+        const bool synchro = ::fsync(fd_) == 0;
+        const bool ferme = ::close(fd_) == 0;
         fd_ = -1;
-        if (::close(fd) != 0) EchecCreation(chemin_);
-        if (::rename(provisoire_.c_str(), chemin_.c_str()) != 0) EchecCreation(chemin_);
-        valide_ = true;
+        if (!synchro || !ferme) EchecCreation(chemin_);
     }
 
   private:
+    int fd_;
     std::string chemin_;
-    std::string provisoire_;
-    int fd_ = -1;
-    bool valide_ = false;
 };
+
+// Puts the whole file, already built, at `chemin`. It is written beside the file it
+// replaces and renamed over it only once complete, so a failed save never damages what
+// was there; it keeps that file's permission bits. A folder where no new file can be made
+// but whose file is writable still gets its save, written in place.
+void Remplacer(const std::string& chemin, const std::vector<std::uint8_t>& octets) {
+    const std::string cible = CibleDesLiens(chemin);
+    struct stat existant {};
+    const bool existe = ::stat(cible.c_str(), &existant) == 0 && S_ISREG(existant.st_mode);
+    const auto barre = cible.rfind('/');
+    std::string provisoire =
+        (barre == std::string::npos ? std::string() : cible.substr(0, barre + 1)) +
+        ".virolac-XXXXXX";
+    const int fd = ::mkstemp(provisoire.data());
+    if (fd < 0) {
+        if (!existe) EchecCreation(chemin);
+        TEcriture surPlace(::open(cible.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC), chemin);
+        if (surPlace.Descripteur() < 0) EchecCreation(chemin);
+        surPlace.Ecrire(octets);
+        surPlace.Terminer();
+        return;
+    }
+    struct TNettoyage {
+        const std::string& chemin;
+        bool garder = false;
+        ~TNettoyage() {
+            if (!garder) ::unlink(chemin.c_str());
+        }
+    } nettoyage{provisoire};
+    TEcriture fichier(fd, chemin);
+    // mkstemp makes the file private (0600): a new image is an ordinary file, a replaced
+    // one keeps its bits (and its owner and group when the system lets us).
+    if (existe) {
+        [[maybe_unused]] const int proprietaire = ::fchown(fd, existant.st_uid, existant.st_gid);
+        if (::fchmod(fd, existant.st_mode & 07777) != 0) EchecCreation(chemin);
+    } else if (::fchmod(fd, 0666 & ~MasqueCreation()) != 0) {
+        EchecCreation(chemin);
+    }
+    fichier.Ecrire(octets);
+    fichier.Terminer();
+    if (::rename(provisoire.c_str(), cible.c_str()) != 0) EchecCreation(chemin);
+    nettoyage.garder = true;
+}
 
 void Poser16(std::vector<std::uint8_t>& v, std::size_t pos, std::uint16_t x) {
     v[pos] = x & 0xFF;
@@ -87,19 +128,20 @@ void Poser32(std::vector<std::uint8_t>& v, std::size_t pos, std::uint32_t x) {
         v[pos + i] = (x >> (8 * i)) & 0xFF;
 }
 
-// The GIF writer's handle, closed on every path. EGifCloseFile also closes the descriptor
-// that it was given, which is why it gets a duplicate of the temporary file's one.
+// giflib writes the file through this into memory.
+int EcrireMemoire(GifFileType* gif, const GifByteType* donnees, int longueur) {
+    auto* octets = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    octets->insert(octets->end(), donnees, donnees + longueur);
+    return longueur;
+}
+
+// The GIF writer's handle, closed on every path.
 class TGifEcriture {
   public:
-    TGifEcriture(int fd, const std::string& chemin) : chemin_(chemin) {
-        const int copie = ::dup(fd);
-        if (copie < 0) EchecCreation(chemin_);
+    TGifEcriture(std::vector<std::uint8_t>& octets, const std::string& chemin) : chemin_(chemin) {
         int erreur = 0;
-        gif_ = EGifOpenFileHandle(copie, &erreur);
-        if (!gif_) {
-            ::close(copie); // a failed open returns before taking the descriptor over
-            EchecCreation(chemin_);
-        }
+        gif_ = EGifOpen(&octets, EcrireMemoire, &erreur);
+        if (!gif_) EchecCreation(chemin_);
     }
     ~TGifEcriture() {
         if (gif_) EGifCloseFile(gif_, nullptr);
@@ -107,7 +149,6 @@ class TGifEcriture {
     TGifEcriture(const TGifEcriture&) = delete;
     TGifEcriture& operator=(const TGifEcriture&) = delete;
 
-    GifFileType* operator->() const { return gif_; }
     GifFileType* Gif() const { return gif_; }
 
     void Verifier(int resultat) const {
@@ -171,9 +212,7 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
         }
     }
 
-    TFichierProvisoire fichier(chemin);
-    fichier.Ecrire(f.data(), f.size());
-    fichier.Valider();
+    Remplacer(chemin, f);
 }
 
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
@@ -192,9 +231,9 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
         return t;
     }();
 
-    TFichierProvisoire fichier(chemin);
+    std::vector<std::uint8_t> octets;
     {
-        TGifEcriture gif(fichier.Descripteur(), chemin);
+        TGifEcriture gif(octets, chemin);
         ColorMapObject* carte = GifMakeMapObject(256, palette.couleurs.data());
         if (!carte) EchecCreation(chemin);
         const int ecran = EGifPutScreenDesc(gif.Gif(), l, h, 8, 0, carte);
@@ -214,5 +253,5 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
         }
         gif.Fermer();
     }
-    fichier.Valider();
+    Remplacer(chemin, octets);
 }
