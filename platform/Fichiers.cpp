@@ -84,6 +84,7 @@ TFichierLecture::TFichierLecture(const std::string& chemin) {
         ouverture_ = TResultatLecture::Refuse;
         return;
     }
+    tailleAnnoncee_ = static_cast<std::uint64_t>(etat.st_size);
     const int drapeaux = ::fcntl(fd_, F_GETFL);
     if (drapeaux >= 0) ::fcntl(fd_, F_SETFL, drapeaux & ~O_NONBLOCK);
     ouverture_ = TResultatLecture::Lu;
@@ -98,6 +99,17 @@ long TFichierLecture::Lire(void* tampon, std::size_t n) {
     auto* cible = static_cast<char*>(tampon);
     std::size_t lus = 0;
     while (lus < n) {
+        if (debut_ == fin_ && n - lus >= TailleTampon) {
+            // A large read goes straight to its target.
+            ssize_t r;
+            do
+                r = ::read(fd_, cible + lus, n - lus);
+            while (r < 0 && errno == EINTR);
+            if (r < 0) return -1;
+            if (r == 0) break;
+            lus += static_cast<std::size_t>(r);
+            continue;
+        }
         if (debut_ == fin_) {
             if (tampon_.empty()) tampon_.resize(TailleTampon);
             ssize_t r;
@@ -119,12 +131,23 @@ long TFichierLecture::Lire(void* tampon, std::size_t n) {
 
 TResultatLecture TFichierLecture::LireJusque(std::string& contenu, std::size_t limite) {
     if (ouverture_ != TResultatLecture::Lu) return ouverture_;
-    char bloc[TailleTampon];
+    // The size that the system reports only sizes the first allocation; the limit counts
+    // the bytes really read.
+    const std::size_t prevu =
+        static_cast<std::size_t>(std::min<std::uint64_t>(limite, tailleAnnoncee_));
+    if (prevu > contenu.capacity()) contenu.reserve(prevu);
     while (contenu.size() < limite) {
-        const long n = Lire(bloc, std::min(sizeof bloc, limite - contenu.size()));
+        const std::size_t avant = contenu.size();
+        // At the end that the system announced, one byte tells whether there is more,
+        // without growing the text for nothing.
+        if (avant == contenu.capacity() && !Encore()) return TResultatLecture::Lu;
+        const std::size_t voulu =
+            std::min(limite - avant, std::max(TailleTampon, contenu.capacity() - avant));
+        contenu.resize(avant + voulu);
+        const long n = Lire(contenu.data() + avant, voulu);
+        contenu.resize(avant + static_cast<std::size_t>(std::max(n, 0L)));
         if (n < 0) return TResultatLecture::ErreurLecture;
         if (n == 0) return TResultatLecture::Lu;
-        contenu.append(bloc, static_cast<std::size_t>(n));
     }
     return Encore() ? TResultatLecture::TropLong : TResultatLecture::Lu;
 }

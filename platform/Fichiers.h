@@ -57,6 +57,7 @@ class TFichierLecture {
   private:
     int fd_ = -1;
     TResultatLecture ouverture_ = TResultatLecture::Refuse;
+    std::uint64_t tailleAnnoncee_ = 0; // st_size: a hint for allocations, never a limit
     std::vector<char> tampon_;
     std::size_t debut_ = 0, fin_ = 0; // the unread part of tampon_
 };
