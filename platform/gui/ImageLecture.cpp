@@ -186,6 +186,20 @@ void VerifierDonneesBMP(const std::string& chemin, const std::string& d, const T
     }
 }
 
+// A bitmap of the header's size whose rows are filled from the uncompressed pixel rows of
+// the file, bottom-up or top-down: `ligne(pixels of the row in the file, row of the bitmap,
+// width)` for each.
+template <class FLigne>
+std::unique_ptr<TBitmap> DecoderLignes(const std::string& d, const TEnteteBMP& e, FLigne ligne) {
+    const int l = static_cast<int>(e.largeur), h = static_cast<int>(e.hauteur);
+    auto bitmap = std::make_unique<TBitmap>(l, h);
+    const std::size_t pas = e.Pas();
+    for (int r = 0; r < h; ++r)
+        ligne(reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r)),
+              bitmap->Ligne(e.basEnHaut ? h - 1 - r : r), l);
+    return bitmap;
+}
+
 // The uncompressed palette forms (1, 4 or 8 bits) and 24 and 32 bits, decoded here: several
 // times faster than the generic reader, and the padding byte of 32-bit pixels is ignored
 // as Windows does.
@@ -194,7 +208,6 @@ bool DecodageDirect(const TEnteteBMP& e) {
 }
 
 std::unique_ptr<TBitmap> DecoderDirect(const std::string& d, const TEnteteBMP& e) {
-    const int l = static_cast<int>(e.largeur), h = static_cast<int>(e.hauteur);
     std::array<std::uint32_t, 256> palette;
     palette.fill(TBitmap::Stocke(clNoir)); // an index beyond the palette reads black
     if (e.bits <= 8) {
@@ -208,13 +221,9 @@ std::unique_ptr<TBitmap> DecoderDirect(const std::string& d, const TEnteteBMP& e
             palette[i] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
         }
     }
-    auto bitmap = std::make_unique<TBitmap>(l, h);
-    const std::size_t pas = e.Pas();
-    for (int r = 0; r < h; ++r) {
-        const auto* p =
-            reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r));
-        std::uint32_t* cible = bitmap->Ligne(e.basEnHaut ? h - 1 - r : r);
-        switch (e.bits) {
+    const int bits = static_cast<int>(e.bits);
+    return DecoderLignes(d, e, [&](const unsigned char* p, std::uint32_t* cible, int l) {
+        switch (bits) {
         case 32:
             for (int x = 0; x < l; ++x, p += 4)
                 cible[x] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
@@ -228,16 +237,15 @@ std::unique_ptr<TBitmap> DecoderDirect(const std::string& d, const TEnteteBMP& e
                 cible[x] = palette[p[x]];
             break;
         default: { // 4 or 1 bits, most significant first
-            const int parOctet = 8 / static_cast<int>(e.bits);
-            const unsigned masque = (1u << e.bits) - 1;
+            const int parOctet = 8 / bits;
+            const unsigned masque = (1u << bits) - 1;
             for (int x = 0; x < l; ++x) {
-                const int decalageBits = 8 - static_cast<int>(e.bits) * (x % parOctet + 1);
+                const int decalageBits = 8 - bits * (x % parOctet + 1);
                 cible[x] = palette[(p[x / parOctet] >> decalageBits) & masque];
             }
         }
         }
-    }
-    return bitmap;
+    });
 }
 
 // One channel of a 16- or 32-bit pixel under a bit-field mask, as 8 bits: a narrower field
@@ -271,24 +279,16 @@ class TCanal {
 // 16-bit pixels (5 bits a channel without masks) and bit-field pixels of 16 or 32 bits,
 // whatever the header that holds the masks (40-byte and later ones alike).
 std::unique_ptr<TBitmap> DecoderMasques(const std::string& d, const TEnteteBMP& e) {
-    const int l = static_cast<int>(e.largeur), h = static_cast<int>(e.hauteur);
     const TCanal rouge(e.masques[0]), vert(e.masques[1]), bleu(e.masques[2]);
-    auto bitmap = std::make_unique<TBitmap>(l, h);
-    const std::size_t pas = e.Pas();
-    for (int r = 0; r < h; ++r) {
-        const auto* p =
-            reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r));
-        std::uint32_t* cible = bitmap->Ligne(e.basEnHaut ? h - 1 - r : r);
+    const bool trenteDeux = e.bits == 32;
+    return DecoderLignes(d, e, [&](const unsigned char* p, std::uint32_t* cible, int l) {
         for (int x = 0; x < l; ++x) {
             std::uint32_t v = p[0] | p[1] << 8;
-            if (e.bits == 32)
-                v |= static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3])
-                                                                  << 24;
-            p += e.bits / 8;
+            if (trenteDeux) v |= static_cast<std::uint32_t>(p[2] | p[3] << 8) << 16;
+            p += trenteDeux ? 4 : 2;
             cible[x] = TBitmap::Stocke(rouge(v) | vert(v) << 8 | bleu(v) << 16);
         }
-    }
-    return bitmap;
+    });
 }
 
 std::uint32_t VersBGR(QRgb p) {

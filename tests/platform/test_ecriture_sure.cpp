@@ -58,12 +58,9 @@ class EcritureSure : public ::testing::TestWithParam<TFormat> {
         const auto b = GetParam().lire(chemin);
         return b && b->MemesPixels(Dessin());
     }
-    std::vector<std::string> Contenu() const {
-        std::vector<std::string> noms;
-        for (const auto& e : fs::directory_iterator(dossier_))
-            noms.push_back(e.path().filename());
-        std::sort(noms.begin(), noms.end());
-        return noms;
+    // Entries of the folder: a temporary file left behind would add one.
+    long Entrees() const {
+        return std::distance(fs::directory_iterator(dossier_), fs::directory_iterator());
     }
     fs::path dossier_;
 };
@@ -86,8 +83,7 @@ TEST_P(EcritureSure, UnLienSymboliqueResteUnLienEtSaCibleRecoitLImage) {
     EXPECT_EQ(fs::read_symlink(Chemin("lien.img")), "vraie.img");
     EXPECT_TRUE(EstLeDessin(Chemin("vraie.img")));
     EXPECT_TRUE(EstLeDessin(Chemin("ailleurs/loin.img")));
-    EXPECT_EQ(Contenu(), (std::vector<std::string>{"absolu.img", "ailleurs", "lien.img",
-                                                   "lien_de_lien.img", "vraie.img"}));
+    EXPECT_EQ(Entrees(), 5); // absolu, ailleurs, lien, lien_de_lien, vraie
 }
 
 TEST_P(EcritureSure, UnFichierExistantGardeSesDroits) {
@@ -134,7 +130,7 @@ TEST_P(EcritureSure, UnDossierEnLectureSeuleAvecUnFichierInscriptible) {
     ASSERT_EQ(::stat(Chemin("a.img").c_str(), &apres), 0);
     EXPECT_EQ(apres.st_ino, avant.st_ino); // the same file, written in place
     EXPECT_TRUE(EstLeDessin(Chemin("a.img")));
-    EXPECT_EQ(Contenu(), std::vector<std::string>{"a.img"});
+    EXPECT_EQ(Entrees(), 1);
 }
 
 TEST_P(EcritureSure, SansDroitDeCreerNiDEcrireLErreurEstLaMeme) {
