@@ -1,4 +1,4 @@
-// Writing a bitmap as a Windows bitmap file or as a GIF file, replacing the file safely.
+// Writing a bitmap as a Windows bitmap, GIF or PNG file, replacing the file safely.
 #pragma once
 
 #include "Bitmap.h"
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// Both writers build the whole file in memory, write it beside the final one and put it in
+// The writers build the whole file in memory, write it beside the final one and put it in
 // place only once it is complete, so a failed save never damages a file that already has
 // that name. What the user had stays as it was: a symbolic link stays a link (the file it
 // points to gets the image), an existing file keeps its permission bits, and a folder
@@ -15,6 +15,9 @@
 
 // 24 bits a pixel, 40-byte header, rows bottom-up: the colours are kept exactly.
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
+
+// Lossless PNG (24 bits a pixel): the colours are kept exactly.
+void EnregistrerPNG(const TBitmap& image, const std::string& chemin);
 
 // One LZW-coded image whose colours are reduced to the 216-colour cube, no dithering.
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin);
