@@ -17,9 +17,11 @@ class TCentrageDiffere : public QObject {
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         auto* fenetre = static_cast<QWidget*>(objet);
         if (evenement->type() == QEvent::Show) montree_ = true;
-        // A frame appears with a move of the client area inside it.
-        if (montree_ && evenement->type() == QEvent::Move &&
-            fenetre->frameGeometry().size() != fenetre->size()) {
+        // The frame is there when the window shows (a platform that frames windows itself)
+        // or appears later, with a move of the client area inside it (a window manager).
+        const bool montreeOuDeplacee =
+            evenement->type() == QEvent::Show || evenement->type() == QEvent::Move;
+        if (montree_ && montreeOuDeplacee && fenetre->frameGeometry().size() != fenetre->size()) {
             fenetre->removeEventFilter(this);
             fenetre->move(PositionCentree(zone_, fenetre->frameGeometry().size()));
             deleteLater();
