@@ -63,7 +63,8 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     NbOrdinateurs->setValue(0);
     Niveau = new QComboBox(this);
     Niveau->setGeometry(8, 314, 145, 21);
-    Niveau->addItems({QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
+    Niveau->addItems(
+        {QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
     Niveau->setCurrentIndex(1);
     LabelTours = new QLabel(QStringLiteral("Tours à faire (0 : sans fin) :"), this);
     LabelTours->move(8, 344);
@@ -132,7 +133,12 @@ void TCourseDemarreur::DemarrerClick() {
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();
-    course->DemarrerPartie(static_cast<std::uint8_t>(NbJoueurs->value()), *choisi);
+    NbOrdinateurs->interpretText();
+    NbTours->interpretText();
+    course->DemarrerCourse(EnteteCourse(NbJoueurs->value(), NbOrdinateurs->value(),
+                                        static_cast<TNiveau>(Niveau->currentIndex()),
+                                        NbTours->value()),
+                           *choisi);
 }
 
 void TCourseDemarreur::EditeurClick() {

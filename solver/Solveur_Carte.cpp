@@ -377,3 +377,23 @@ TIssueCoup TCarteSolveur::JouerDetaille(const TEtatVoiture& etat, TPoint clic) c
         issue.Arrete, issue.PointObstacle, issue.ToursFaits);
     return issue;
 }
+
+TTraceLigne TCarteSolveur::Tracer(const TEtatVoiture& depart,
+                                  const std::vector<TPoint>& clics) const {
+    TTraceLigne t;
+    TEtatVoiture etat = depart;
+    t.Positions.push_back(etat.Position);
+    for (const TPoint& clic : clics) {
+        const TIssueCoup issue = JouerDetaille(etat, clic);
+        std::uint8_t passes = etat.CheckpointsPasses;
+        for (const TEffetRencontre& e : issue.Effets)
+            if (e.Genre == geCheckpoint && e.Valeur1 == passes + 1) {
+                ++passes;
+                t.Checkpoints.emplace_back(issue.Etat.Position, e.Valeur1);
+            }
+        t.Tour = issue.ToursFaits > 0;
+        etat = issue.Etat;
+        t.Positions.push_back(etat.Position);
+    }
+    return t;
+}

@@ -5,6 +5,7 @@
 #include "Course_Etat.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Everything of one player that decides the rest of its race. The engine's player holds
@@ -37,6 +38,14 @@ struct TIssueCoup {
     std::vector<TEffetRencontre> Effets; // applied effects, in path order
 };
 
+// A line of clicks played from a state: the positions the car takes, and where it crosses
+// the checkpoints it counts (for pictures of the line).
+struct TTraceLigne {
+    std::vector<TPoint> Positions;                   // the start first
+    std::vector<std::pair<TPoint, int>> Checkpoints; // position after the move, number
+    bool Tour = false;                               // the last move completes a lap
+};
+
 // The zone map reduced to what the rules read: for each pixel of the readable area, the
 // effect its colour selects (the last table entry for the colour), or none.
 class TCarteSolveur {
@@ -53,6 +62,9 @@ class TCarteSolveur {
     TEtatVoiture Jouer(const TEtatVoiture& etat, TPoint clic) const;
     // The same, telling what happened.
     TIssueCoup JouerDetaille(const TEtatVoiture& etat, TPoint clic) const;
+
+    // The positions and checkpoints of a line of clicks played from the state.
+    TTraceLigne Tracer(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const;
 
     // Whether the click is inside the state's circle (the engine's CoupValide).
     static bool Valide(const TEtatVoiture& etat, TPoint clic);

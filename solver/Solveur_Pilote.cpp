@@ -25,6 +25,17 @@ TPoint ClicSur(const TEtatVoiture& etat) {
     return TCarteSolveur::Valide(etat, c) ? c : etat.Centre;
 }
 
+std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
+                                  const std::atomic<bool>* arret, bool* prouve) {
+    TOptionsSolveur o;
+    o.LigneConnue = solveur.LigneRapide(etat, 512, duration<double>(2.5), arret);
+    o.Duree = milliseconds(500);
+    o.Arret = arret;
+    const TResultatSolveur r = solveur.Resoudre(etat, o);
+    if (prouve) *prouve = r.Prouve;
+    return r.Trouve ? r.Clics : o.LigneConnue;
+}
+
 TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::uint32_t graine)
     : solveur_(std::move(solveur)), niveau_(niveau), alea_(graine) {
     // Each race's beginner has its own caution.
@@ -36,16 +47,9 @@ bool TPilote::Planifier(const TEtatVoiture& etat, const std::atomic<bool>* arret
     attendus_.clear();
     suivant_ = 0;
     switch (niveau_) {
-    case TNiveau::Champion: {
-        // The checker's way to the par: a wide beam, then the exact search below its line.
-        TOptionsSolveur o;
-        o.LigneConnue = solveur_->LigneRapide(etat, 512, duration<double>(2.5), arret);
-        o.Duree = milliseconds(500);
-        o.Arret = arret;
-        const TResultatSolveur r = solveur_->Resoudre(etat, o);
-        plan_ = r.Trouve ? r.Clics : o.LigneConnue;
+    case TNiveau::Champion:
+        plan_ = LigneChampion(*solveur_, etat, arret);
         break;
-    }
     case TNiveau::Pilote:
         plan_ = solveur_->LigneRapide(etat, 24, duration<double>(1.0), arret, 40, alea_());
         break;

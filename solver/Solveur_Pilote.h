@@ -47,6 +47,12 @@ class TPilote {
     int vitesseMax_ = 12;
 };
 
+// The champion's line from a state to the end of its lap: a wide beam, then the exact
+// search below its line (the checker's way to the par). Empty when none is found; `prouve`
+// tells whether no shorter line exists.
+std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
+                                  const std::atomic<bool>* arret, bool* prouve = nullptr);
+
 // A click inside the circle and on the board, as near its centre as can be; the circle's
 // centre itself when no board point lies in it.
 TPoint ClicSur(const TEtatVoiture& etat);

@@ -3,7 +3,6 @@
 #include "Verifier_Trace.h"
 
 #include "Canvas.h"
-#include "Solveur_Carte.h"
 
 #include <QImage>
 #include <QString>
@@ -69,42 +68,23 @@ void Anneau(TBitmap& b, TPoint p, int r, TCouleur c) {
 
 } // namespace
 
-TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector<TPoint>& clics,
-                         int depart) {
-    TBitmap image(640, 480, Blanc);
-    if (const auto& fond = circuit.Image ? circuit.Image : circuit.Zones) {
-        TCanvas canvas(image);
-        canvas.Draw(0, 0, *fond);
-    }
-    const TCarteSolveur carte(circuit);
-    TEtatVoiture etat = carte.EtatDepart(depart);
-    std::vector<TPoint> positions{etat.Position};
-    std::vector<std::pair<TPoint, int>> checkpoints;
-    for (const TPoint& clic : clics) {
-        const TIssueCoup issue = carte.JouerDetaille(etat, clic);
-        std::uint8_t passes = etat.CheckpointsPasses;
-        for (const TEffetRencontre& e : issue.Effets)
-            if (e.Genre == geCheckpoint && e.Valeur1 == passes + 1) {
-                ++passes;
-                checkpoints.emplace_back(issue.Etat.Position, e.Valeur1);
-            }
-        etat = issue.Etat;
-        positions.push_back(etat.Position);
-    }
+void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur) {
+    const auto& positions = ligne.Positions;
+    if (positions.empty()) return;
     // Segments under markers, markers under labels.
     for (std::size_t k = 1; k < positions.size(); ++k)
         Segment(image, positions[k - 1], positions[k], Noir, 3);
     for (std::size_t k = 1; k < positions.size(); ++k)
-        Segment(image, positions[k - 1], positions[k], Jaune, 1);
+        Segment(image, positions[k - 1], positions[k], couleur, 1);
     for (std::size_t k = 1; k + 1 < positions.size(); ++k)
         Rectangle(image, positions[k].X - 2, positions[k].Y - 2, positions[k].X + 2,
                   positions[k].Y + 2, Rouge);
-    for (const auto& [p, numero] : checkpoints)
+    for (const auto& [p, numero] : ligne.Checkpoints)
         Anneau(image, p, 7, Bleu);
     const TPoint d = positions.front();
     Rectangle(image, d.X - 4, d.Y - 4, d.X + 4, d.Y + 4, Noir);
     Rectangle(image, d.X - 3, d.Y - 3, d.X + 3, d.Y + 3, Vert);
-    if (positions.size() > 1) {
+    if (ligne.Tour && positions.size() > 1) {
         // The lap's end: a small chequered flag.
         const TPoint f = positions.back();
         for (int y = -6; y < 6; ++y)
@@ -113,6 +93,17 @@ TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector
     }
     for (std::size_t k = 5; k < positions.size(); k += 5)
         Nombre(image, positions[k].X + 6, positions[k].Y - 16, static_cast<int>(k));
+}
+
+TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector<TPoint>& clics,
+                         int depart) {
+    TBitmap image(640, 480, Blanc);
+    if (const auto& fond = circuit.Image ? circuit.Image : circuit.Zones) {
+        TCanvas canvas(image);
+        canvas.Draw(0, 0, *fond);
+    }
+    const TCarteSolveur carte(circuit);
+    DessinerLigne(image, carte.Tracer(carte.EtatDepart(depart), clics), Jaune);
     return image;
 }
 

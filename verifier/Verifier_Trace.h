@@ -3,9 +3,15 @@
 
 #include "Bitmap.h"
 #include "Course_Etat.h"
+#include "Solveur_Carte.h"
 
 #include <string>
 #include <vector>
+
+// Draws a line over an image: each move a segment (in `couleur` over a dark edge), each
+// position a small marker, numbered every 5 moves; the start, the checkpoints crossed and,
+// when the line completes a lap, its end marked.
+void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur);
 
 // The track's picture (the zone map when it has none) with the line from start slot
 // `depart`: each move a segment, each position a small marker, numbered every 5 moves;
