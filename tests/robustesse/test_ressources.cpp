@@ -52,7 +52,7 @@ std::string SousLimite(const std::function<std::string()>& cas) {
         const rlimit r{limite, limite};
         ::setrlimit(RLIMIT_AS, &r);
 #endif
-        ::alarm(20);
+        ::alarm(120); // against a hang only: the times are measured apart
         std::string resultat;
         try {
             resultat = cas();
