@@ -3,6 +3,7 @@
 #include "BoiteMessageQt.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "DossierPistes.h"
 #include "Traductions.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,13 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const auto traductions = InstallerTraductionsQt();
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
+    // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
+    // From a shell: the current folder, whatever it holds.
+    if (OptionPistesUtilisateur(std::vector<std::string>(argv, argv + argc))) {
+        const std::string erreur = EntrerDossierPistesUtilisateur(
+            QCoreApplication::applicationDirPath().toStdString() + "/" VIROLAC_DONNEES_RELATIF);
+        if (!erreur.empty()) AfficherErreur(erreur);
+    }
 
     TFormEditeurCourse editeur;
     TCourseDemarreur demarreur(&editeur);
