@@ -68,11 +68,11 @@ void BM_LireGIF640x480(benchmark::State& etat) {
 }
 BENCHMARK(BM_LireGIF640x480)->Unit(benchmark::kMillisecond);
 
-// Huge track files must load in time proportional to their size.
-void BM_LigneDeCentMegaOctets(benchmark::State& etat) {
+// The largest track files accepted must load in time proportional to their size.
+void BM_LigneDeQuatreMegaOctets(benchmark::State& etat) {
     const Piste piste;
     std::string ligne = "nom ";
-    while (ligne.size() < 100'000'000)
+    while (ligne.size() < TailleMaxCircuit - 10)
         ligne += "nom ";
     ligne += "fin\r\n";
     EcrireFichier(piste.Chemin("long.pcr"), ligne);
@@ -80,18 +80,45 @@ void BM_LigneDeCentMegaOctets(benchmark::State& etat) {
         benchmark::DoNotOptimize(ChargerCircuit(piste.Chemin("long.pcr")).Nom);
     ReinitialiserChargeur();
 }
-BENCHMARK(BM_LigneDeCentMegaOctets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LigneDeQuatreMegaOctets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_MillionDeLignes(benchmark::State& etat) {
+void BM_CentQuatreVingtMilleLignes(benchmark::State& etat) {
     const Piste piste;
     std::string lignes;
-    for (int i = 0; i < 1'000'000; ++i)
+    for (int i = 0; i < 180'000; ++i)
         lignes += "effet " + std::to_string(i) + " 4 1 0 0\r\n";
     EcrireFichier(piste.Chemin("effets.pcr"), lignes);
     for (auto _ : etat)
         benchmark::DoNotOptimize(ChargerCircuit(piste.Chemin("effets.pcr")).Effets.size());
     ReinitialiserChargeur();
 }
-BENCHMARK(BM_MillionDeLignes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CentQuatreVingtMilleLignes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One image named on 20,000 lines is read once a load.
+void BM_VingtMilleLignesZones(benchmark::State& etat) {
+    const Piste piste;
+    std::string lignes;
+    for (int i = 0; i < 20'000; ++i)
+        lignes += "zones lac_zones.gif\r\n";
+    EcrireFichier(piste.Chemin("zones.pcr"), lignes);
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(ChargerCircuit(piste.Chemin("zones.pcr")).Zones);
+    ReinitialiserChargeur();
+}
+BENCHMARK(BM_VingtMilleLignesZones)->Unit(benchmark::kMillisecond);
+
+// An image of another size is told from its header: nothing decoded, nothing allocated.
+void BM_EnteteDe8192Sur8192(benchmark::State& etat) {
+    const Piste piste;
+    TGifTest g;
+    g.largeurEcran = g.hauteurEcran = 8192;
+    g.tableGlobale = {0x000000, 0xFFFFFF};
+    g.largeur = g.hauteur = 1;
+    g.indices = {1};
+    EcrireFichier(piste.Chemin("grand.gif"), OctetsGIF(g));
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(LireGIFAuFormat(piste.Chemin("grand.gif"), {640, 480}));
+}
+BENCHMARK(BM_EnteteDe8192Sur8192)->Unit(benchmark::kMicrosecond);
 
 } // namespace

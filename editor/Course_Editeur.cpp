@@ -2,11 +2,13 @@
 #include "Course_Editeur.h"
 
 #include "BoiteMessage.h"
+#include "CheminsQt.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -52,8 +55,30 @@ void TPaintBoxCircuit::paintEvent(QPaintEvent*) {
     if (SurPeinture) SurPeinture(painter);
 }
 
+namespace {
+
+// Qt's dialog gives the typed name the extension of a filter chosen after it ("piste.bmp"
+// becomes "piste.gif"); here the filter alone decides the format, so the name stays as the
+// user typed it. The combo box changes its entry before it reports the choice, which is
+// when the dialog rewrites the name.
+void GarderNomSaisi(QFileDialog& dialogue) {
+    auto* champ = dialogue.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* filtres = dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!champ || !filtres) return;
+    auto saisi = std::make_shared<QString>();
+    QObject::connect(filtres, &QComboBox::currentIndexChanged, champ,
+                     [champ, saisi] { *saisi = champ->text(); });
+    QObject::connect(filtres, &QComboBox::activated, champ, [champ, saisi] {
+        if (champ->text() != *saisi) champ->setText(*saisi);
+    });
+}
+
+} // namespace
+
 bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
     QFileDialog dialogue(parent_);
+    // Qt's own dialog, the same on every desktop, in French with the program.
+    dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     // An existing file is replaced without a question, and the filter, not the dialog,
@@ -62,10 +87,11 @@ bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
     dialogue.setNameFilters(FiltresImage());
     dialogue.selectNameFilter(FiltresImage().at(dernierFiltre_ - 1));
     dialogue.selectFile(dernierNom_);
+    GarderNomSaisi(dialogue);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return false;
     dernierNom_ = dialogue.selectedFiles().first();
     dernierFiltre_ = std::max<int>(1, FiltresImage().indexOf(dialogue.selectedNameFilter()) + 1);
-    nom = dernierNom_.toStdString();
+    nom = OctetsDuChemin(dernierNom_);
     indexFiltre = dernierFiltre_;
     return true;
 }

@@ -1,5 +1,7 @@
-// Fuzz target: the BMP reader either refuses a file with one of its errors or gives a
-// bitmap of exactly the size that the header declares.
+// Fuzz target: the BMP reader either refuses a file with one of its errors, or gives a
+// bitmap of the expected size when the header declares it, or tells the declared size
+// without a bitmap. Small images are expected at their own size, so that they are decoded;
+// large ones at the board's, so that the header alone decides.
 #include "Erreurs.h"
 #include "Fichiers.h"
 #include "ImageLecture.h"
@@ -38,16 +40,21 @@ bool TailleDeclaree(const std::uint8_t* d, std::size_t n, long long& l, long lon
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     long long l = 0, h = 0;
     const bool declaree = TailleDeclaree(donnees, taille, l, h);
-    // A compressed image of millions of pixels is a legitimate, bounded allocation (the
-    // reader refuses more than PixelsMaxImage first), but decoding one for every input
-    // would slow the search a hundredfold: such inputs are left to the hostile-input tests.
-    if (declaree && l * h > 4'000'000 && l * h <= PixelsMaxImage) return 0;
+    const bool petite = l > 0 && h > 0 && l * h <= 2'000'000;
+    const TDimensions attendues =
+        petite ? TDimensions{static_cast<int>(l), static_cast<int>(h)} : TDimensions{640, 480};
     const auto chemin = DossierFuzz() / "image.bmp";
     EcrireOctets(chemin, donnees, taille);
     try {
-        const auto bitmap = LireBMP(chemin.string());
-        if (!bitmap || !declaree) std::abort();
-        if (bitmap->Width() != l || bitmap->Height() != h) std::abort();
+        const TImageLue lue = LireBMPAuFormat(chemin.string(), attendues);
+        if (!declaree) std::abort();
+        if (lue.Declarees.Largeur != l || lue.Declarees.Hauteur != h) std::abort();
+        if (lue.Bitmap) {
+            if (lue.Declarees != attendues) std::abort();
+            if (lue.Bitmap->Width() != l || lue.Bitmap->Height() != h) std::abort();
+        } else if (lue.Declarees == attendues) {
+            std::abort();
+        }
     } catch (const Exception&) {
         // refused with a clear error: fine
     }

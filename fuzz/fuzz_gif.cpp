@@ -1,5 +1,7 @@
-// Fuzz target: the GIF reader either refuses a file with one of its errors or gives a
-// bitmap of exactly the logical screen size that the header declares.
+// Fuzz target: the GIF reader either refuses a file with one of its errors, or gives a
+// bitmap of the expected size when the header declares it, or tells the declared size
+// without a bitmap. Small screens are expected at their own size, so that they are
+// decoded; large ones at the board's, so that the header alone decides.
 #include "Erreurs.h"
 #include "Fichiers.h"
 #include "ImageLecture.h"
@@ -7,23 +9,24 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
-    // A screen of millions of pixels is a legitimate, bounded allocation (the reader refuses
-    // more than PixelsMaxImage before allocating), but filling it for every input would
-    // slow the search a hundredfold: such inputs are left to the hostile-input tests.
-    if (taille >= 10) {
-        const long long aire =
-            static_cast<long long>(donnees[6] | donnees[7] << 8) * (donnees[8] | donnees[9] << 8);
-        if (aire > 4'000'000 && aire <= PixelsMaxImage) return 0;
-    }
+    // Signature (6 bytes), then the logical screen's width and height, little-endian.
+    const bool declaree = taille >= 10;
+    const int largeur = declaree ? donnees[6] | donnees[7] << 8 : 0;
+    const int hauteur = declaree ? donnees[8] | donnees[9] << 8 : 0;
+    const bool petite = static_cast<long long>(largeur) * hauteur <= 2'000'000;
+    const TDimensions attendues = petite ? TDimensions{largeur, hauteur} : TDimensions{640, 480};
     const auto chemin = DossierFuzz() / "image.gif";
     EcrireOctets(chemin, donnees, taille);
     try {
-        const auto bitmap = LireGIF(chemin.string());
-        // Signature (6 bytes), then the logical screen's width and height, little-endian.
-        if (!bitmap || taille < 10) std::abort();
-        const int largeur = donnees[6] | donnees[7] << 8;
-        const int hauteur = donnees[8] | donnees[9] << 8;
-        if (bitmap->Width() != largeur || bitmap->Height() != hauteur) std::abort();
+        const TImageLue lue = LireGIFAuFormat(chemin.string(), attendues);
+        if (!declaree) std::abort();
+        if (lue.Declarees != TDimensions{largeur, hauteur}) std::abort();
+        if (lue.Bitmap) {
+            if (lue.Declarees != attendues) std::abort();
+            if (lue.Bitmap->Width() != largeur || lue.Bitmap->Height() != hauteur) std::abort();
+        } else if (lue.Declarees == attendues) {
+            std::abort();
+        }
     } catch (const Exception&) {
         // refused with a clear error: fine
     }

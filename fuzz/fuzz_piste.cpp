@@ -35,8 +35,10 @@ std::string BMP1(int largeur, int hauteur) {
 // The images that a fuzzed file may name. A full 640x480 decode costs tens of
 // milliseconds under the sanitizers, so only two such images are offered, "a.bmp" and
 // "z.gif" (the lake's zone map); the bundled tracks' image names hold tiny images of the
-// wrong size, refused in a box while the load goes on. Then a wrong size, garbage, a
-// directory, a device and a named pipe.
+// wrong size, refused in a box while the load goes on. Then a wrong size, headers that
+// declare 8192 x 8192 (decided from the header, nothing decoded), garbage, a directory, a
+// device and a named pipe. "A.BMP" finds "a.bmp" by its letter case; "c.bmp" and "C.bmp"
+// are two variants of "c.BMP", which is then not found.
 void PreparerDossier() {
     const fs::path& d = DossierFuzz();
     const std::string gif1x1("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF"
@@ -50,6 +52,16 @@ void PreparerDossier() {
                   fs::copy_options::overwrite_existing);
     EcrireOctets(d / "a.bmp", BMP1(640, 480));
     EcrireOctets(d / "p.bmp", BMP1(8, 8));
+    EcrireOctets(d / "c.bmp", BMP1(8, 8));
+    EcrireOctets(d / "C.bmp", BMP1(8, 8));
+    std::string grand = BMP1(8, 8);
+    grand[18] = grand[22] = 0, grand[19] = grand[23] = 0x20; // 8192 x 8192
+    EcrireOctets(d / "grand.bmp", grand);
+    fs::resize_file(d / "grand.bmp", 62 + 1024 * 8192); // pixels there, but never written
+    EcrireOctets(d / "grand.gif",
+                 std::string("GIF89a\x00\x20\x00\x20\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF"
+                             ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                             35));
     EcrireOctets(d / "x.gif", std::string("GIF89a\x80\x02\xE0\x01"
                                           "garbage"));
     fs::create_directories(d / "dossier.bmp");
@@ -67,12 +79,11 @@ struct TNettoyage {
     }
 } nettoyage;
 
-// Counts "effet" lines by the file's rules, written independently of the reader: a CR
-// (with one LF after it) ends a line, 0x1A ends the file, ";" starts a comment, one
-// trailing blank goes, the key runs to the first blank.
-std::size_t LignesEffet(std::string_view f, std::size_t& lignesImage) {
+// Counts "effet" lines by the file's rules, written independently of the reader: a CR, an
+// LF or a CR LF pair ends a line, 0x1A ends the file, ";" starts a comment, one trailing
+// blank goes, the key runs to the first blank.
+std::size_t LignesEffet(std::string_view f) {
     std::size_t n = 0;
-    lignesImage = 0;
     std::string ligne;
     bool enCours = false;
     auto finir = [&] {
@@ -82,7 +93,6 @@ std::size_t LignesEffet(std::string_view f, std::size_t& lignesImage) {
         if (blanc != std::string::npos) {
             const std::string cle = l.substr(0, blanc);
             if (cle == "effet") ++n;
-            if (cle == "image" || cle == "zones") ++lignesImage;
         }
         ligne.clear();
         enCours = false;
@@ -90,9 +100,9 @@ std::size_t LignesEffet(std::string_view f, std::size_t& lignesImage) {
     for (std::size_t i = 0; i < f.size(); ++i) {
         const char c = f[i];
         if (c == '\x1A') break;
-        if (c == '\r') {
+        if (c == '\r' || c == '\n') {
             finir();
-            if (i + 1 < f.size() && f[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < f.size() && f[i + 1] == '\n') ++i;
             continue;
         }
         ligne += c;
@@ -111,11 +121,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const std::string_view fichier(reinterpret_cast<const char*>(donnees), taille);
-    std::size_t lignesImage = 0;
-    const std::size_t effets = LignesEffet(fichier, lignesImage);
-    // Each image line decodes a whole image: inputs naming hundreds of them only measure
-    // decoding speed, which the benchmarks follow.
-    if (lignesImage > 64) return 0;
+    const std::size_t effets = LignesEffet(fichier);
 
     // Named with its directory, so that image names resolve beside it: libFuzzer's own
     // relative paths stay valid, since the current directory does not change.

@@ -2,17 +2,17 @@
 #include "CourseDemarreUnit.h"
 
 #include "BoiteMessage.h"
+#include "CentrageFenetre.h"
 #include "Course.h"
 #include "Demarreur.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 TSpinEditNombre::TSpinEditNombre(QWidget* parent) : QSpinBox(parent) {}
 
@@ -29,7 +29,7 @@ int TSpinEditNombre::valueFromText(const QString& texte) const {
 TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      editeur_(editeur), dossier_(QDir::currentPath().toStdString()) {
+      editeur_(editeur), dossier_(DossierCourant()) {
     setWindowTitle(QStringLiteral("Virolac"));
     setFixedSize(165, 410);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -89,8 +89,7 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     connect(Editeur, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
 
-    if (const QScreen* ecran = QGuiApplication::primaryScreen())
-        move(ecran->availableGeometry().center() - rect().center());
+    CentrerFenetre(*this, QGuiApplication::primaryScreen());
     ExecuterGarde([this] { FormCreate(); });
 }
 
@@ -100,8 +99,13 @@ void TCourseDemarreur::FormCreate() {
 
 void TCourseDemarreur::ListerCircuits() {
     Circuits->clear();
-    for (const std::string& nom : ListerFichiersCircuits(dossier_))
-        Circuits->addItem(QString::fromStdString(nom));
+    // Names are bytes: the entry shows them as the system does (a byte that is not UTF-8
+    // as a replacement mark) and keeps them as they are for the file test and the load.
+    for (const std::string& nom : ListerFichiersCircuits(dossier_)) {
+        auto* entree = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(nom)));
+        entree->setData(Qt::UserRole, QByteArray::fromStdString(nom));
+        Circuits->addItem(entree);
+    }
     Circuits->setCurrentRow(-1);
     Circuits->clearSelection();
 }
@@ -112,7 +116,7 @@ void TCourseDemarreur::DemarrerClick() {
     std::vector<std::string> noms;
     int selection = -1;
     for (int i = 0; i < Circuits->count(); ++i) {
-        noms.push_back(Circuits->item(i)->text().toStdString());
+        noms.push_back(Circuits->item(i)->data(Qt::UserRole).toByteArray().toStdString());
         if (Circuits->item(i)->isSelected()) selection = i; // the last selected wins
     }
     const auto choisi = CircuitChoisi(noms, selection);
@@ -125,7 +129,7 @@ void TCourseDemarreur::DemarrerClick() {
         return;
     }
     // Track names are bare names of the listed folder, which stays the one they are read from.
-    QDir::setCurrent(QString::fromStdString(dossier_));
+    RevenirAuDossier(dossier_);
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();

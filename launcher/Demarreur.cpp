@@ -79,3 +79,13 @@ bool CircuitExiste(const std::string& dossier, const std::string& nom) {
     std::error_code e;
     return !nom.empty() && fs::is_regular_file(fs::path(dossier) / nom, e);
 }
+
+std::string DossierCourant() {
+    std::error_code e;
+    return fs::current_path(e).string();
+}
+
+void RevenirAuDossier(const std::string& dossier) {
+    std::error_code e;
+    fs::current_path(dossier, e);
+}

@@ -20,3 +20,7 @@ int NombreJoueurs(const std::string& texte);
 
 // Whether `nom` in `dossier` is a regular file (a directory does not count).
 bool CircuitExiste(const std::string& dossier, const std::string& nom);
+
+// The process's current folder, and a change back to one, with names as the system's bytes.
+std::string DossierCourant();
+void RevenirAuDossier(const std::string& dossier);

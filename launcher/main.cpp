@@ -4,9 +4,11 @@
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
 #include "DossierPistes.h"
+#include "Traductions.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <exception>
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     TApplicationVirolac application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Virolac"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto traductions = InstallerTraductionsQt();
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
     // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
     // From a shell: the current folder, whatever it holds.

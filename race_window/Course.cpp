@@ -3,6 +3,8 @@
 #include "Course.h"
 
 #include "BoiteMessage.h"
+#include "CentrageFenetre.h"
+#include "CheminsQt.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 
@@ -11,19 +13,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -57,7 +57,7 @@ class TDialogueRejeuQt : public TDialogueRejeu {
             QStringLiteral("course.vlr"), QStringLiteral("Rejeux Virolac (*.vlr)"), nullptr,
             QFileDialog::DontConfirmOverwrite);
         if (nom.isEmpty()) return std::nullopt;
-        return QFile::encodeName(nom).toStdString();
+        return OctetsDuChemin(nom);
     }
 };
 
@@ -77,11 +77,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     setBackgroundRole(QPalette::Button); // seen only until the board is copied
     setMouseTracking(true);              // movements with no button held
     setFocusPolicy(Qt::StrongFocus);     // the race's keys
-    if (const QScreen* ecran =
-            proprietaire ? proprietaire->screen() : QGuiApplication::primaryScreen()) {
-        const QRect zone = ecran->availableGeometry();
-        move(zone.center() - QPoint(LargeurRendu / 2, HauteurRendu / 2));
-    }
+    CentrerFenetre(*this, proprietaire ? proprietaire->screen() : nullptr);
 }
 
 TCourseMain::~TCourseMain() {
@@ -97,9 +93,9 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     partie_ = std::make_unique<TPartieCourse>();
     TPartieCourse& partie = *partie_;
     deroulement_ = TDeroulementCourse(entete);
-    fichierPiste_ =
-        QFile::encodeName(QDir::current().absoluteFilePath(QFile::decodeName(fichier.c_str())))
-            .toStdString();
+    // Names are bytes, which a round trip through QString would not keep.
+    std::error_code erreur;
+    fichierPiste_ = std::filesystem::absolute(fichier, erreur).string();
     {
         const TRenseignementCircuit circuit = ChargerCircuit(fichier);
         partie.Circuit = circuit;

@@ -357,6 +357,7 @@ TRejeu LireRejeu(const std::string& chemin) {
         throw ERejeuIllisible("Fichier introuvable : " + chemin);
     case TResultatLecture::Refuse:
         throw ERejeuIllisible("Accès refusé : " + chemin);
+    case TResultatLecture::TropLong:
     case TResultatLecture::ErreurLecture:
         // Also a file above the limit: say which, since only that one is the file's fault.
         std::error_code e;

@@ -2,7 +2,7 @@
 #include "Course_ChargementCircuit.h"
 
 #include "Erreurs.h"
-#include "ImageLecture.h"
+#include "Fichiers.h"
 #include "Nombres.h"
 
 #include <limits>
@@ -107,22 +107,26 @@ std::string RepertoireDuCircuit(const std::string& nomFichier) {
 
 } // namespace
 
-std::vector<std::string_view> DecouperLignes(std::string_view contenu) {
+void ParcourirLignes(std::string_view contenu, const std::function<void(std::string_view)>& ligne) {
     // 0x1A ends the file; the bytes before it on its line still form a line.
     const std::size_t fin = contenu.find('\x1A');
     if (fin != std::string_view::npos) contenu = contenu.substr(0, fin);
-    std::vector<std::string_view> lignes;
     std::size_t p = 0;
     while (p < contenu.size()) {
-        const std::size_t cr = contenu.find('\r', p);
-        if (cr == std::string_view::npos) {
-            lignes.push_back(contenu.substr(p));
+        const std::size_t bout = contenu.find_first_of("\r\n", p);
+        if (bout == std::string_view::npos) {
+            ligne(contenu.substr(p));
             break;
         }
-        lignes.push_back(contenu.substr(p, cr - p));
-        p = cr + 1;
-        if (p < contenu.size() && contenu[p] == '\n') ++p; // one LF after a CR only
+        ligne(contenu.substr(p, bout - p));
+        p = bout + 1;
+        if (contenu[bout] == '\r' && p < contenu.size() && contenu[p] == '\n') ++p;
     }
+}
+
+std::vector<std::string_view> DecouperLignes(std::string_view contenu) {
+    std::vector<std::string_view> lignes;
+    ParcourirLignes(contenu, [&](std::string_view l) { lignes.push_back(l); });
     return lignes;
 }
 
@@ -177,23 +181,32 @@ void AnalyserLigne(const std::string& ligne) {
     }
 }
 
+std::string MessageCircuitTropGros(const std::string& nomFichier) {
+    return "Le fichier " + nomFichier + " est trop gros pour une piste (plus de " +
+           std::to_string(TailleMaxCircuit >> 20) + " Mo)";
+}
+
 TRenseignementCircuit ChargerCircuit(const std::string& nomFichier) {
     std::string contenu;
-    switch (LireFichierBinaire(CheminNatif(nomFichier), contenu,
-                               std::numeric_limits<std::size_t>::max())) {
+    switch (LireFichierBinaire(CheminNatif(nomFichier), contenu, TailleMaxCircuit)) {
     case TResultatLecture::Lu:
         break;
     case TResultatLecture::Introuvable:
         throw EInOutError("Fichier introuvable");
     case TResultatLecture::Refuse:
         throw EInOutError("Accès refusé");
+    case TResultatLecture::TropLong:
+        throw EInOutError(MessageCircuitTropGros(nomFichier));
     case TResultatLecture::ErreurLecture:
         throw EInOutError("Erreur de lecture du fichier " + nomFichier);
     }
     RepertoireCircuit = RepertoireDuCircuit(nomFichier);
     CompteurEffets = 0;
-    for (const std::string_view ligne : DecouperLignes(contenu))
+    TLecteurImages images;
+    const TChargementImages chargement(images);
+    ParcourirLignes(contenu, [](std::string_view ligne) {
         AnalyserLigne(std::string(SansCommentaire(ligne)));
+    });
     return CircuitCharge;
 }
 

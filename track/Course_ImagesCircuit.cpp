@@ -18,7 +18,41 @@ std::string Extension(const std::string& nom) {
     return ext;
 }
 
+// The reader of the load in progress, if any: a track that names one image on thousands
+// of lines decodes it once.
+TLecteurImages* LecteurDuChargement = nullptr;
+
 } // namespace
+
+TChargementImages::TChargementImages(TLecteurImages& lecteur) : precedent_(LecteurDuChargement) {
+    LecteurDuChargement = &lecteur;
+}
+
+TChargementImages::~TChargementImages() {
+    LecteurDuChargement = precedent_;
+}
+
+TImageCircuit TLecteurImages::Lire(const std::string& chemin, bool gif) {
+    auto [resolu, nouveau] = chemins_.try_emplace(chemin);
+    if (nouveau) {
+        const std::string natif = CheminNatif(chemin);
+        const auto trouve = CheminSansCasse(natif);
+        // Not found: the readers report the name as written.
+        resolu->second = trouve && *trouve != natif ? *trouve : chemin;
+    }
+    const std::string& fichier = resolu->second;
+    const auto identite = IdentiteFichier(CheminNatif(fichier));
+    if (identite) {
+        const auto deja = lues_.find({gif, *identite});
+        if (deja != lues_.end()) return deja->second;
+    }
+    const TDimensions plateau{LargeurPlateau, HauteurPlateau};
+    TImageLue lue = gif ? LireGIFAuFormat(fichier, plateau) : LireBMPAuFormat(fichier, plateau);
+    TImageCircuit image{std::shared_ptr<TBitmap>(std::move(lue.Bitmap)), lue.Declarees.Largeur,
+                        lue.Declarees.Hauteur, fichier};
+    if (identite) lues_.emplace(std::pair{gif, *identite}, image);
+    return image;
+}
 
 bool FormatCorrect(const TBitmap* bitmap) {
     return bitmap != nullptr && bitmap->Height() == HauteurPlateau &&
@@ -30,10 +64,11 @@ std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
     const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
     const std::string extension = Extension(nom);
     std::shared_ptr<TBitmap> bitmap;
-    if (extension == "BMP")
-        bitmap = LireBMP(chemin);
-    else if (extension == "GIF")
-        bitmap = LireGIF(chemin);
+    if (extension == "BMP" || extension == "GIF") {
+        TLecteurImages seul;
+        TLecteurImages& lecteur = LecteurDuChargement ? *LecteurDuChargement : seul;
+        bitmap = lecteur.Lire(chemin, extension == "GIF").Bitmap;
+    }
     if (FormatCorrect(bitmap.get())) return bitmap;
     AfficherErreur("Erreur de chargement : l'image (" + chemin +
                    ") n'a pas le format correct (640x480).");

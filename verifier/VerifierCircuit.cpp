@@ -6,6 +6,7 @@
 #include "Erreurs.h"
 #include "ImageLecture.h"
 #include "Nombres.h"
+#include "Texte.h"
 
 #include <algorithm>
 #include <array>
@@ -127,57 +128,20 @@ class TVerificateur {
 
     // ---- lines ----
 
-    // The game's lines end at a CR (with one LF after it) and the file at the first 0x1A.
-    // Lines are numbered here as an editor numbers them, LF alone ending one too, so that
-    // findings point where the user looks; an LF alone is reported, since for the game the
-    // lines that it joins are one.
-    std::vector<TLigne> Decouper(std::string contenu) {
-        const std::size_t fin = contenu.find('\x1A');
-        std::string apres;
-        if (fin != std::string::npos) {
-            apres = contenu.substr(fin + 1);
-            contenu.resize(fin);
-        }
+    // Lines are the game's own, numbered as an editor numbers them: a CR, an LF or a CR LF
+    // pair ends one, and the file ends at the first 0x1A.
+    std::vector<TLigne> Decouper(const std::string& contenu) {
         std::vector<TLigne> lignes;
-        std::size_t p = 0;
-        int numero = 1, debutJointes = 0;
-        while (p < contenu.size()) {
-            const std::size_t q = contenu.find_first_of("\r\n", p);
-            const std::size_t bout = q == std::string::npos ? contenu.size() : q;
-            lignes.push_back({numero, contenu.substr(p, bout - p)});
-            if (q == std::string::npos) {
-                p = contenu.size();
-            } else if (contenu[q] == '\r') {
-                p = q + 1;
-                if (p < contenu.size() && contenu[p] == '\n') ++p;
-            } else {
-                p = q + 1;
-                if (debutJointes == 0) debutJointes = numero;
-            }
-            const bool finJointes = q == std::string::npos || contenu[q] == '\r';
-            if (finJointes && debutJointes != 0) {
-                Constat(debutJointes, TGravite::Erreur, "fin-de-ligne-lf",
-                        "fin de ligne LF sans CR : le jeu lit les lignes " +
-                            std::to_string(debutJointes) + " à " + std::to_string(numero) +
-                            " comme une seule ligne (enregistrez le fichier avec des fins de "
-                            "ligne CR LF)");
-                debutJointes = 0;
-            }
-            ++numero;
-        }
-        if (debutJointes != 0) { // the file ended on an LF alone
-            Constat(debutJointes, TGravite::Erreur, "fin-de-ligne-lf",
-                    "fin de ligne LF sans CR : le jeu lit les lignes " +
-                        std::to_string(debutJointes) + " à " + std::to_string(numero - 1) +
-                        " comme une seule ligne (enregistrez le fichier avec des fins de ligne "
-                        "CR LF)");
-        }
+        ParcourirLignes(contenu, [&](std::string_view l) {
+            lignes.push_back({static_cast<int>(lignes.size()) + 1, std::string(l)});
+        });
         derniereLigne_ = lignes.empty() ? 1 : lignes.back().numero;
+        const std::size_t fin = contenu.find('\x1A');
         if (fin != std::string::npos &&
-            apres.find_first_not_of(" \r\n\x1A\t") != std::string::npos) {
-            const int ligne = contenu.empty() || contenu.back() == '\n' || contenu.back() == '\r'
-                                  ? numero
-                                  : numero - 1;
+            contenu.find_first_not_of(" \r\n\x1A\t", fin + 1) != std::string::npos) {
+            // On the line after the last one read when the 0x1A begins a line.
+            const bool enDebut = fin == 0 || contenu[fin - 1] == '\n' || contenu[fin - 1] == '\r';
+            const int ligne = static_cast<int>(lignes.size()) + (enDebut ? 1 : 0);
             Constat(std::max(1, ligne), TGravite::Erreur, "octet-1a",
                     "octet 0x1A (fin de fichier DOS) : le jeu arrête la lecture ici et ignore "
                     "tout ce qui suit");
@@ -301,6 +265,7 @@ class TVerificateur {
         else
             complet = false;
         effets_.push_back({e, n});
+        dernierEffet_[static_cast<TCouleur>(e.Couleur)] = effets_.size() - 1;
         circuit_.Effets.push_back(e);
         if (!complet) return;
         // A kind's values out of the ranges that the rules use.
@@ -346,6 +311,8 @@ class TVerificateur {
 
     // ---- images ----
 
+    TLecteurImages images_; // each image file read once
+
     std::shared_ptr<const TBitmap> Image(int n, const std::string& nom, bool zones) {
         const std::string repertoire = [&] {
             const std::size_t p = rapport_.Fichier.find_last_of("\\/");
@@ -362,9 +329,9 @@ class TVerificateur {
             return nullptr;
         }
         if (zones) zonesGIF_ = extension == "GIF";
-        std::unique_ptr<TBitmap> bitmap;
+        TImageCircuit image;
         try {
-            bitmap = extension == "BMP" ? LireBMP(chemin) : LireGIF(chemin);
+            image = images_.Lire(chemin, extension == "GIF");
         } catch (const EFOpenError& e) {
             Constat(n, TGravite::Erreur, "image-absente", TexteLisible(e.what()));
             Arret(n);
@@ -374,13 +341,20 @@ class TVerificateur {
             Arret(n);
             return nullptr;
         }
-        if (!FormatCorrect(bitmap.get())) {
+        if (image.Chemin != chemin) {
+            // Only the letter case can differ, and the folder of the track file exists.
+            const std::size_t avant = chemin.size() - nom.size();
+            Constat(n, TGravite::Note, "image-casse",
+                    TexteLisible(nom) + " lu comme " + TexteLisible(image.Chemin.substr(avant)) +
+                        " : le nom ne diffère que par la casse des lettres");
+        }
+        if (!image.Bitmap) {
             Constat(n, TGravite::Erreur, "image-taille",
-                    boite + " : l'image fait " + std::to_string(bitmap->Width()) + "x" +
-                        std::to_string(bitmap->Height()));
+                    boite + " : l'image fait " + std::to_string(image.Largeur) + "x" +
+                        std::to_string(image.Hauteur));
             return nullptr;
         }
-        return bitmap;
+        return image.Bitmap;
     }
 
     // ---- what the file never says ----
@@ -408,12 +382,12 @@ class TVerificateur {
 
     std::map<TCouleur, long long> recensement_; // pixels that the engine reads, by colour
 
-    // The effect that the engine finds for a colour: the last entry of the table.
+    // The entry of each colour that the engine finds: the last one of the table.
+    std::unordered_map<TCouleur, std::size_t> dernierEffet_;
+
     const TEffetLu* EffetDe(TCouleur c) const {
-        const TEffetLu* r = nullptr;
-        for (const TEffetLu& e : effets_)
-            if (static_cast<TCouleur>(e.effet.Couleur) == c) r = &e;
-        return r;
+        const auto it = dernierEffet_.find(c);
+        return it == dernierEffet_.end() ? nullptr : &effets_[it->second];
     }
 
     static std::string Description(const TEffet* e) {
@@ -439,14 +413,23 @@ class TVerificateur {
         }
     }
 
-    static double Ecart(TCouleur a, TCouleur b) {
-        double s = 0;
+    static int Ecart(TCouleur a, TCouleur b) {
+        int s = 0;
         for (int d = 0; d < 24; d += 8) {
-            const double v =
-                static_cast<double>((a >> d) & 0xFF) - static_cast<double>((b >> d) & 0xFF);
+            const int v = static_cast<int>((a >> d) & 0xFF) - static_cast<int>((b >> d) & 0xFF);
             s += v * v;
         }
         return s;
+    }
+
+    // The census colour nearest to c (the lowest of equally near ones). A zone map holds at
+    // most 307,200 colours, so each search is bounded; the caller bounds their number.
+    TCouleur PlusProche(TCouleur c) const {
+        TCouleur proche = recensement_.begin()->first;
+        int ecart = Ecart(proche, c);
+        for (const auto& [col, nb] : recensement_)
+            if (const int e = Ecart(col, c); e < ecart) proche = col, ecart = e;
+        return proche;
     }
 
     void Couleurs() {
@@ -469,7 +452,11 @@ class TVerificateur {
                             " a un autre effet ligne " + std::to_string(dernier->ligne) +
                             " : le dernier seul compte");
         }
-        // Effect colours that no pixel has.
+        // Effect colours that no pixel has; the nearest colour present is looked for for the
+        // first ones only, which is all that a real track has.
+        constexpr int IndicesMax = 256;
+        int indices = 0, sansIndice = 0;
+        int premiereSansIndice = 0;
         std::set<TCouleur> vues;
         for (const TEffetLu& e : effets_) {
             const auto c = static_cast<TCouleur>(e.effet.Couleur);
@@ -482,10 +469,11 @@ class TVerificateur {
             if (const TTerrain* t = Terrain(c)) message += std::string(" (") + t->nom + ")";
             message += " de cet effet (" + Description(&e.effet) + ")";
             if (checkpointUtile) message += " : aucun tour ne peut être compté";
-            if (!recensement_.empty()) {
-                TCouleur proche = recensement_.begin()->first;
-                for (const auto& [col, nb] : recensement_)
-                    if (Ecart(col, c) < Ecart(proche, c)) proche = col;
+            if (!recensement_.empty() && indices == IndicesMax && sansIndice++ == 0)
+                premiereSansIndice = e.ligne;
+            if (!recensement_.empty() && indices < IndicesMax) {
+                ++indices;
+                const TCouleur proche = PlusProche(c);
                 message += " ; la plus proche présente est " + TexteCouleur(proche) + " (" +
                            std::to_string(recensement_[proche]) + " pixels)";
                 if (proche == CouleurReduiteGIF(c) && proche != c) {
@@ -506,6 +494,11 @@ class TVerificateur {
             Constat(e.ligne, checkpointUtile ? TGravite::Erreur : TGravite::Avertissement,
                     "couleur-absente", message);
         }
+        if (sansIndice > 0)
+            Constat(premiereSansIndice, TGravite::Note, "indice-limite",
+                    "la couleur la plus proche n'est cherchée que pour les " +
+                        std::to_string(IndicesMax) + " premières couleurs absentes : " +
+                        std::to_string(sansIndice) + " autre(s) à partir d'ici ne l'ont pas");
         // Each colour, and the large ones that do nothing.
         std::vector<std::pair<TCouleur, long long>> parTaille(recensement_.begin(),
                                                               recensement_.end());
@@ -666,47 +659,17 @@ TCouleur CouleurReduiteGIF(TCouleur couleur) {
 }
 
 std::string TexteLisible(const std::string& octets) {
-    // Code page 1252 from 0x80 to 0x9F; above, the code is the Unicode one.
-    static const char16_t cp1252[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     std::string s;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        const auto b = static_cast<unsigned char>(octets[i]);
-        if (b < 0x80) {
-            if (b == '\t')
-                s += "\\t";
-            else if (b < 0x20 || b == 0x7F) {
-                char tampon[8];
-                std::snprintf(tampon, sizeof tampon, "\\x%02X", b);
-                s += tampon;
-            } else
-                s += static_cast<char>(b);
-            continue;
-        }
-        // Text that is already valid UTF-8 (our messages, UTF-8 track files) stays as it is.
-        std::size_t n = (b & 0xE0) == 0xC0   ? 1
-                        : (b & 0xF0) == 0xE0 ? 2
-                        : (b & 0xF8) == 0xF0 ? 3
-                                             : 0;
-        bool utf8 = n > 0;
-        for (std::size_t k = 1; utf8 && k <= n; ++k)
-            utf8 =
-                i + k < octets.size() && (static_cast<unsigned char>(octets[i + k]) & 0xC0) == 0x80;
-        if (utf8) {
-            s.append(octets, i, n + 1);
-            i += n;
-            continue;
-        }
-        const char32_t u = b < 0xA0 ? cp1252[b - 0x80] : b;
-        if (u < 0x800) {
-            s += static_cast<char>(0xC0 | (u >> 6));
-            s += static_cast<char>(0x80 | (u & 0x3F));
+    for (const char c : TexteDepuisOctets(octets)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\t') {
+            s += "\\t";
+        } else if (b < 0x20 || b == 0x7F) {
+            char tampon[8];
+            std::snprintf(tampon, sizeof tampon, "\\x%02X", b);
+            s += tampon;
         } else {
-            s += static_cast<char>(0xE0 | (u >> 12));
-            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (u & 0x3F));
+            s += c;
         }
     }
     return s;
@@ -716,8 +679,7 @@ TRapportCircuit VerifierCircuit(const std::string& fichier, const TOptionsVerifi
     TRapportCircuit rapport;
     rapport.Fichier = fichier;
     std::string contenu;
-    constexpr std::size_t TailleMax = std::size_t{64} << 20; // far above any track file
-    switch (LireFichierBinaire(fichier, contenu, TailleMax)) {
+    switch (LireFichierBinaire(fichier, contenu, TailleMaxCircuit)) {
     case TResultatLecture::Lu:
         break;
     case TResultatLecture::Introuvable:
@@ -728,6 +690,11 @@ TRapportCircuit VerifierCircuit(const std::string& fichier, const TOptionsVerifi
     case TResultatLecture::Refuse:
         rapport.Illisible = true;
         rapport.Constats.push_back({0, TGravite::Erreur, "fichier-illisible", "Accès refusé"});
+        return rapport;
+    case TResultatLecture::TropLong:
+        rapport.Illisible = true;
+        rapport.Constats.push_back({0, TGravite::Erreur, "fichier-trop-gros",
+                                    TexteLisible(MessageCircuitTropGros(fichier))});
         return rapport;
     case TResultatLecture::ErreurLecture:
         rapport.Illisible = true;

@@ -1,4 +1,5 @@
-// Windows bitmap, GIF and PNG writers, each going through a temporary file renamed into place.
+// Windows bitmap, GIF and PNG writers: each file built whole in memory, then put in place
+// safely.
 #include "ImageEcriture.h"
 
 #include "EcritureSure.h"
@@ -71,9 +72,7 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
         }
     }
 
-    TFichierProvisoire fichier(chemin);
-    fichier.Ecrire(f.data(), f.size());
-    fichier.Valider();
+    EcrireFichierSur(chemin, f.data(), f.size());
 }
 
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
@@ -92,9 +91,9 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
         return t;
     }();
 
-    TFichierProvisoire fichier(chemin);
+    std::string octets;
     {
-        TGifEcriture gif(fichier.Descripteur(), chemin);
+        TGifEcriture gif(octets, chemin);
         ColorMapObject* carte = GifMakeMapObject(256, palette.couleurs.data());
         if (!carte) EchecCreation(chemin);
         const int ecran = EGifPutScreenDesc(gif.Gif(), l, h, 8, 0, carte);
@@ -114,7 +113,7 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
         }
         gif.Fermer();
     }
-    fichier.Valider();
+    EcrireFichierSur(chemin, octets);
 }
 
 void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
@@ -126,7 +125,5 @@ void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
     QBuffer tampon(&octets);
     tampon.open(QIODevice::WriteOnly);
     if (!vue.save(&tampon, "PNG")) EchecCreation(chemin);
-    TFichierProvisoire fichier(chemin);
-    fichier.Ecrire(octets.constData(), static_cast<std::size_t>(octets.size()));
-    fichier.Valider();
+    EcrireFichierSur(chemin, octets.constData(), static_cast<std::size_t>(octets.size()));
 }

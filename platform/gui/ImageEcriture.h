@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
-// Both writers build the whole file beside the final one and put it in place only once it
-// is complete, so a failed save never damages a file that already has that name. Any
-// failure throws EFCreateError("Impossible de créer le fichier " + chemin).
+// The writers build the whole file in memory, write it beside the final one and put it in
+// place only once it is complete, so a failed save never damages a file that already has
+// that name. What the user had stays as it was: a symbolic link stays a link (the file it
+// points to gets the image), an existing file keeps its permission bits, and a folder
+// where no new file can be made but whose file is writable gets the file written in place.
+// Any failure throws EFCreateError("Impossible de créer le fichier " + chemin).
 
 // 24 bits a pixel, 40-byte header, rows bottom-up: the colours are kept exactly.
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin);

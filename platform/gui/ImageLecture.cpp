@@ -15,39 +15,44 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// No image file of ours comes near this; a larger one is not worth reading into memory.
-constexpr std::size_t TailleMaxFichierImage = std::size_t{1} << 30;
+// What writers add besides the pixels (comments, colour profiles, padding): generous.
+constexpr std::uint64_t MargeFichierImage = std::uint64_t{256} << 10;
+// Enough for any bitmap header, its bit-field masks and a 256-entry palette.
+constexpr std::size_t TailleEnteteBMP = 2048;
 
 [[noreturn]] void ImpossibleOuvrir(const std::string& chemin) {
     throw EFOpenError("Impossible d'ouvrir le fichier " + chemin);
 }
 
-std::string LireImage(const std::string& chemin, const char* genre) {
-    std::string contenu;
-    switch (LireFichierBinaire(CheminNatif(chemin), contenu, TailleMaxFichierImage)) {
-    case TResultatLecture::Lu:
-        return contenu;
-    case TResultatLecture::Introuvable:
-    case TResultatLecture::Refuse:
-        ImpossibleOuvrir(chemin);
-    case TResultatLecture::ErreurLecture:
-        break;
-    }
-    throw EReadError("Le fichier " + chemin + " n'est pas une image " + genre + " valide");
+[[noreturn]] void Invalide(const std::string& chemin, const char* genre,
+                           const std::string& detail = "") {
+    throw EReadError("Le fichier " + chemin + " n'est pas une image " + genre + " valide" + detail);
+}
+
+std::string TexteDimensions(long long largeur, long long hauteur) {
+    return std::to_string(largeur) + "x" + std::to_string(hauteur);
+}
+
+[[noreturn]] void TropLong(const std::string& chemin, const char* genre, TDimensions d) {
+    throw EReadError("Le fichier " + chemin + " est trop long pour une image " + genre + " de " +
+                     TexteDimensions(d.Largeur, d.Hauteur));
+}
+
+// Opens the image file; special files and missing ones are the file-open error.
+void Ouvrir(const TFichierLecture& fichier, const std::string& chemin) {
+    if (fichier.Ouverture() != TResultatLecture::Lu) ImpossibleOuvrir(chemin);
 }
 
 void VerifierDimensions(const std::string& chemin, long long largeur, long long hauteur) {
     if (largeur > DimensionMaxImage || hauteur > DimensionMaxImage ||
         largeur * hauteur > PixelsMaxImage)
-        throw EReadError("L'image " + chemin + " est trop grande (" + std::to_string(largeur) +
-                         "x" + std::to_string(hauteur) + ")");
+        throw EReadError("L'image " + chemin + " est trop grande (" +
+                         TexteDimensions(largeur, hauteur) + ")");
 }
 
 // ---- Windows bitmap ----
@@ -91,76 +96,113 @@ bool RleComplet(const std::string& d, std::size_t debut, std::size_t fin, bool r
     return y >= hauteur;
 }
 
-// Checks what QImageReader would let pass silently: a damaged header, a truncated pixel
-// array, or a size that would need an unreasonable allocation.
+// What the header says, checked for what no real bitmap can have.
 struct TEnteteBMP {
-    int largeur = 0, hauteur = 0;
+    long long largeur = 0, hauteur = 0; // the height without its sign
     bool basEnHaut = true;
     std::uint32_t bits = 0, compression = BI_RGB, decalage = 0, tailleEntete = 0,
-                  couleursUtilisees = 0;
+                  couleursUtilisees = 0, tailleImage = 0;
+    std::array<std::uint32_t, 3> masques{}; // red, green, blue, for 16 and 32 bits
+    bool Rle() const { return compression == BI_RLE8 || compression == BI_RLE4; }
+    // Bytes of a row of uncompressed pixels, padded to four.
+    std::uint64_t Pas() const { return (std::uint64_t(largeur) * bits + 31) / 32 * 4; }
 };
 
-TEnteteBMP VerifierEnteteBMP(const std::string& chemin, const std::string& d) {
-    const auto invalide = [&] {
-        throw EReadError("Le fichier " + chemin + " n'est pas une image BMP valide");
-    };
+// `d` holds the beginning of the file (TailleEnteteBMP bytes, or the whole of a shorter one).
+TEnteteBMP LireEnteteBMP(const std::string& chemin, const std::string& d) {
+    const auto invalide = [&] { Invalide(chemin, "BMP"); };
     if (d.size() < 18 || d[0] != 'B' || d[1] != 'M') invalide();
-    const std::uint32_t decalage = Lu32(d, 10);
-    const std::uint32_t tailleEntete = Lu32(d, 14);
+    TEnteteBMP e;
+    e.decalage = Lu32(d, 10);
+    e.tailleEntete = Lu32(d, 14);
     long long l = 0, h = 0;
-    std::uint32_t plans = 0, bits = 0, compression = BI_RGB, tailleImage = 0, utilisees = 0;
-    if (tailleEntete == 12) {
+    std::uint32_t plans = 0;
+    if (e.tailleEntete == 12) {
         if (d.size() < 26) invalide();
         l = Lu16(d, 18);
         h = Lu16(d, 20);
         plans = Lu16(d, 22);
-        bits = Lu16(d, 24);
-    } else if (tailleEntete == 40 || tailleEntete == 52 || tailleEntete == 56 ||
-               tailleEntete == 64 || tailleEntete == 108 || tailleEntete == 124) {
-        if (d.size() < 14 + std::size_t{tailleEntete}) invalide();
+        e.bits = Lu16(d, 24);
+    } else if (e.tailleEntete == 40 || e.tailleEntete == 52 || e.tailleEntete == 56 ||
+               e.tailleEntete == 64 || e.tailleEntete == 108 || e.tailleEntete == 124) {
+        if (d.size() < 14 + std::size_t{e.tailleEntete}) invalide();
         l = static_cast<std::int32_t>(Lu32(d, 18));
         h = static_cast<std::int32_t>(Lu32(d, 22));
         plans = Lu16(d, 26);
-        bits = Lu16(d, 28);
-        compression = Lu32(d, 30);
-        tailleImage = Lu32(d, 34);
-        utilisees = Lu32(d, 46);
+        e.bits = Lu16(d, 28);
+        e.compression = Lu32(d, 30);
+        e.tailleImage = Lu32(d, 34);
+        e.couleursUtilisees = Lu32(d, 46);
     } else {
         invalide();
     }
-    const bool basEnHaut = h > 0;
-    const long long hAbs = h < 0 ? -h : h;
-    if (l <= 0 || hAbs == 0 || plans != 1) invalide();
+    e.basEnHaut = h > 0;
+    h = h < 0 ? -h : h;
+    const std::uint32_t bits = e.bits, compression = e.compression;
+    if (l <= 0 || h == 0 || plans != 1) invalide();
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) invalide();
-    const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
     if (compression == BI_RLE8 && bits != 8) invalide();
     if (compression == BI_RLE4 && bits != 4) invalide();
     if (compression == BI_BITFIELDS && (bits != 16 && bits != 32)) invalide();
-    if (compression > BI_BITFIELDS || (compression == BI_BITFIELDS && tailleEntete == 64))
+    if (compression > BI_BITFIELDS || (compression == BI_BITFIELDS && e.tailleEntete == 64))
         invalide(); // 3 means Huffman in OS/2 headers; none of the others is a bitmap
-    if (rle && !basEnHaut) invalide(); // RLE images are bottom-up only
-    VerifierDimensions(chemin, l, hAbs);
-    if (decalage < 14 + tailleEntete || decalage > d.size()) invalide();
-    if (rle) {
-        std::size_t fin = d.size();
-        if (tailleImage != 0) {
-            if (std::size_t{decalage} + tailleImage > d.size()) invalide();
-            fin = std::size_t{decalage} + tailleImage;
-        }
-        if (!RleComplet(d, decalage, fin, compression == BI_RLE4, hAbs)) invalide();
-    } else {
-        const unsigned long long pas = (static_cast<unsigned long long>(l) * bits + 31) / 32 * 4;
-        if (decalage + pas * static_cast<unsigned long long>(hAbs) > d.size()) invalide();
+    if (e.Rle() && !e.basEnHaut) invalide(); // RLE images are bottom-up only
+    if (e.decalage < 14 + e.tailleEntete) invalide();
+    if (compression == BI_BITFIELDS) {
+        // After a 40-byte header the masks follow it; the later headers hold them at the
+        // same place. Either way they come before the pixels.
+        if (e.decalage < 14 + 40 + 12 || d.size() < 66) invalide();
+        e.masques = {Lu32(d, 54), Lu32(d, 58), Lu32(d, 62)};
+    } else if (bits == 16) {
+        e.masques = {0x7C00, 0x03E0, 0x001F}; // 5 bits a channel
     }
-    return {static_cast<int>(l), static_cast<int>(hAbs),
-            basEnHaut,           bits,
-            compression,         decalage,
-            tailleEntete,        utilisees};
+    e.largeur = l;
+    e.hauteur = h;
+    return e;
 }
 
-// The common uncompressed forms (palette of 1, 4 or 8 bits, 24 and 32 bits), decoded here:
-// several times faster than the generic reader, and the padding byte of 32-bit pixels is
-// ignored as Windows does.
+// The bytes that the pixel data needs at least: all of it for an uncompressed bitmap, an
+// end mark for an RLE one.
+std::uint64_t BesoinBMP(const TEnteteBMP& e) {
+    if (e.Rle()) return std::uint64_t{e.decalage} + 2;
+    const unsigned __int128 n = static_cast<unsigned __int128>(e.Pas()) * e.hauteur + e.decalage;
+    return n > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                         : static_cast<std::uint64_t>(n);
+}
+
+// What QImageReader would let pass silently: a truncated pixel array or RLE stream.
+void VerifierDonneesBMP(const std::string& chemin, const std::string& d, const TEnteteBMP& e) {
+    const auto invalide = [&] { Invalide(chemin, "BMP"); };
+    if (e.decalage > d.size()) invalide();
+    if (e.Rle()) {
+        std::size_t fin = d.size();
+        if (e.tailleImage != 0) {
+            if (std::size_t{e.decalage} + e.tailleImage > d.size()) invalide();
+            fin = std::size_t{e.decalage} + e.tailleImage;
+        }
+        if (!RleComplet(d, e.decalage, fin, e.compression == BI_RLE4, e.hauteur)) invalide();
+    } else if (BesoinBMP(e) > d.size()) {
+        invalide();
+    }
+}
+
+// A bitmap of the header's size whose rows are filled from the uncompressed pixel rows of
+// the file, bottom-up or top-down: `ligne(pixels of the row in the file, row of the bitmap,
+// width)` for each.
+template <class FLigne>
+std::unique_ptr<TBitmap> DecoderLignes(const std::string& d, const TEnteteBMP& e, FLigne ligne) {
+    const int l = static_cast<int>(e.largeur), h = static_cast<int>(e.hauteur);
+    auto bitmap = std::make_unique<TBitmap>(l, h);
+    const std::size_t pas = e.Pas();
+    for (int r = 0; r < h; ++r)
+        ligne(reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r)),
+              bitmap->Ligne(e.basEnHaut ? h - 1 - r : r), l);
+    return bitmap;
+}
+
+// The uncompressed palette forms (1, 4 or 8 bits) and 24 and 32 bits, decoded here: several
+// times faster than the generic reader, and the padding byte of 32-bit pixels is ignored
+// as Windows does.
 bool DecodageDirect(const TEnteteBMP& e) {
     return e.compression == BI_RGB && e.bits != 16;
 }
@@ -179,56 +221,166 @@ std::unique_ptr<TBitmap> DecoderDirect(const std::string& d, const TEnteteBMP& e
             palette[i] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
         }
     }
-    auto bitmap = std::make_unique<TBitmap>(e.largeur, e.hauteur);
-    const std::size_t pas = (static_cast<std::size_t>(e.largeur) * e.bits + 31) / 32 * 4;
-    for (int r = 0; r < e.hauteur; ++r) {
-        const auto* p =
-            reinterpret_cast<const unsigned char*>(d.data() + e.decalage + pas * std::size_t(r));
-        std::uint32_t* cible = bitmap->Ligne(e.basEnHaut ? e.hauteur - 1 - r : r);
-        switch (e.bits) {
+    const int bits = static_cast<int>(e.bits);
+    return DecoderLignes(d, e, [&](const unsigned char* p, std::uint32_t* cible, int l) {
+        switch (bits) {
         case 32:
-            for (int x = 0; x < e.largeur; ++x, p += 4)
+            for (int x = 0; x < l; ++x, p += 4)
                 cible[x] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
             break;
         case 24:
-            for (int x = 0; x < e.largeur; ++x, p += 3)
+            for (int x = 0; x < l; ++x, p += 3)
                 cible[x] = TBitmap::Stocke(p[2] | p[1] << 8 | static_cast<TCouleur>(p[0]) << 16);
             break;
         case 8:
-            for (int x = 0; x < e.largeur; ++x)
+            for (int x = 0; x < l; ++x)
                 cible[x] = palette[p[x]];
             break;
         default: { // 4 or 1 bits, most significant first
-            const int parOctet = 8 / static_cast<int>(e.bits);
-            const unsigned masque = (1u << e.bits) - 1;
-            for (int x = 0; x < e.largeur; ++x) {
-                const int decalageBits = 8 - static_cast<int>(e.bits) * (x % parOctet + 1);
+            const int parOctet = 8 / bits;
+            const unsigned masque = (1u << bits) - 1;
+            for (int x = 0; x < l; ++x) {
+                const int decalageBits = 8 - bits * (x % parOctet + 1);
                 cible[x] = palette[(p[x / parOctet] >> decalageBits) & masque];
             }
         }
         }
+    });
+}
+
+// One channel of a 16- or 32-bit pixel under a bit-field mask, as 8 bits: a narrower field
+// is scaled up by shifting (five bits 11111 give 248, as Qt's and Windows' readers give),
+// a wider one keeps its 8 high bits.
+class TCanal {
+  public:
+    explicit TCanal(std::uint32_t masque) : masque_(masque) {
+        if (masque == 0) return;
+        while (!(masque >> decalage_ & 1))
+            ++decalage_;
+        const std::uint64_t plus = (std::uint64_t{masque} >> decalage_) + 1;
+        int largeur = 0;
+        while ((std::uint64_t{1} << largeur) < plus)
+            ++largeur;
+        if (largeur > 8)
+            reduction_ = largeur - 8;
+        else
+            facteur_ = static_cast<std::uint32_t>(256 / plus);
     }
-    return bitmap;
+    std::uint32_t operator()(std::uint32_t pixel) const {
+        return ((((pixel & masque_) >> decalage_) >> reduction_) * facteur_) & 0xFF;
+    }
+
+  private:
+    std::uint32_t masque_;
+    int decalage_ = 0, reduction_ = 0;
+    std::uint32_t facteur_ = 1;
+};
+
+// 16-bit pixels (5 bits a channel without masks) and bit-field pixels of 16 or 32 bits,
+// whatever the header that holds the masks (40-byte and later ones alike).
+std::unique_ptr<TBitmap> DecoderMasques(const std::string& d, const TEnteteBMP& e) {
+    const TCanal rouge(e.masques[0]), vert(e.masques[1]), bleu(e.masques[2]);
+    const bool trenteDeux = e.bits == 32;
+    return DecoderLignes(d, e, [&](const unsigned char* p, std::uint32_t* cible, int l) {
+        for (int x = 0; x < l; ++x) {
+            std::uint32_t v = p[0] | p[1] << 8;
+            if (trenteDeux) v |= static_cast<std::uint32_t>(p[2] | p[3] << 8) << 16;
+            p += trenteDeux ? 4 : 2;
+            cible[x] = TBitmap::Stocke(rouge(v) | vert(v) << 8 | bleu(v) << 16);
+        }
+    });
 }
 
 std::uint32_t VersBGR(QRgb p) {
     return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
+// RLE streams go through Qt's reader, which knows only the 40-byte header among the
+// Windows ones: a 52- or 56-byte header is handed to it as a 40-byte one (its masks mean
+// nothing for RLE), the palette and pixels moved up to follow it.
+std::unique_ptr<TBitmap> DecoderRle(const std::string& chemin, std::string d, const TEnteteBMP& e) {
+    const int l = static_cast<int>(e.largeur), h = static_cast<int>(e.hauteur);
+    if (e.tailleEntete == 52 || e.tailleEntete == 56) {
+        const std::uint32_t retrait = e.tailleEntete - 40;
+        d.erase(14 + 40, retrait);
+        const auto poser32 = [&](std::size_t i, std::uint32_t v) {
+            for (int k = 0; k < 4; ++k)
+                d[i + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k) & 0xFF);
+        };
+        poser32(10, e.decalage - retrait);
+        poser32(14, 40);
+    }
+    QByteArray octets = QByteArray::fromRawData(d.data(), static_cast<qsizetype>(d.size()));
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::ReadOnly);
+    QImageReader lecteur(&tampon, "bmp");
+    lecteur.setAllocationLimit(512); // MB: the checked size limit, at 4 bytes a pixel
+    QImage image = lecteur.read();
+    if (image.isNull() || image.width() != l || image.height() != h) Invalide(chemin, "BMP");
+    // Colours as stored: alpha, when the file has any, is dropped rather than blended.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+
+    auto bitmap = std::make_unique<TBitmap>(l, h);
+    for (int y = 0; y < h; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint32_t* cible = bitmap->Ligne(y);
+        for (int x = 0; x < l; ++x)
+            cible[x] = TBitmap::Stocke(VersBGR(source[x]));
+    }
+    return bitmap;
+}
+
+// With `attendues`, a bitmap only when the header declares that size.
+TImageLue LireBMPSelon(const std::string& chemin, const TDimensions* attendues) {
+    TFichierLecture fichier(CheminNatif(chemin));
+    Ouvrir(fichier, chemin);
+    std::string d;
+    if (fichier.LireJusque(d, TailleEnteteBMP) == TResultatLecture::ErreurLecture)
+        Invalide(chemin, "BMP");
+    const TEnteteBMP e = LireEnteteBMP(chemin, d);
+    if (!attendues) VerifierDimensions(chemin, e.largeur, e.hauteur);
+    // A height of 2^31 is the one that does not fit: no file holds so many rows.
+    if (e.hauteur > std::numeric_limits<int>::max()) Invalide(chemin, "BMP");
+    const TDimensions declarees{static_cast<int>(e.largeur), static_cast<int>(e.hauteur)};
+    if (attendues && declarees != *attendues) {
+        if (!fichier.Contient(BesoinBMP(e))) Invalide(chemin, "BMP");
+        return {nullptr, declarees};
+    }
+    switch (fichier.LireJusque(d, static_cast<std::size_t>(TailleMaxBMP(declarees)))) {
+    case TResultatLecture::Lu:
+        break;
+    case TResultatLecture::TropLong:
+        TropLong(chemin, "BMP", declarees);
+    default:
+        Invalide(chemin, "BMP");
+    }
+    VerifierDonneesBMP(chemin, d, e);
+    if (DecodageDirect(e)) return {DecoderDirect(d, e), declarees};
+    if (!e.Rle()) return {DecoderMasques(d, e), declarees};
+    return {DecoderRle(chemin, std::move(d), e), declarees};
+}
+
 // ---- GIF ----
 
-struct TSourceMemoire {
-    const std::string* donnees;
-    std::size_t position;
+// giflib reads through this: from the open file, never more than the budget allows.
+struct TSourceGif {
+    TFichierLecture* fichier;
+    std::uint64_t reste;  // bytes that may still be read
+    bool depasse = false; // the budget ran out with bytes left in the file
 };
 
-int LireMemoire(GifFileType* gif, GifByteType* tampon, int longueur) {
-    auto* source = static_cast<TSourceMemoire*>(gif->UserData);
-    const std::size_t reste = source->donnees->size() - source->position;
-    const std::size_t n = std::min(reste, static_cast<std::size_t>(std::max(longueur, 0)));
-    std::memcpy(tampon, source->donnees->data() + source->position, n);
-    source->position += n;
-    return static_cast<int>(n);
+int LireSourceGif(GifFileType* gif, GifByteType* tampon, int longueur) {
+    auto* source = static_cast<TSourceGif*>(gif->UserData);
+    if (longueur <= 0) return 0;
+    const std::size_t voulu = static_cast<std::size_t>(longueur);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(voulu, source->reste));
+    const long lus = source->fichier->Lire(tampon, n);
+    if (lus < 0) return 0;
+    source->reste -= static_cast<std::uint64_t>(lus);
+    if (static_cast<std::size_t>(lus) == n && n < voulu)
+        source->depasse = source->fichier->Encore();
+    return static_cast<int>(lus);
 }
 
 struct TFermerGif {
@@ -243,93 +395,26 @@ TCouleur CouleurGif(const GifColorType& c) {
            static_cast<TCouleur>(c.Blue) << 16;
 }
 
-} // namespace
-
-std::string CheminNatif(const std::string& chemin) {
-    std::string natif = chemin;
-    std::replace(natif.begin(), natif.end(), '\\', '/');
-    return natif;
-}
-
-TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& contenu,
-                                    std::size_t limite) {
-    // A NUL byte would silently cut the path short and open some other file.
-    if (chemin.empty() || chemin.find('\0') != std::string::npos)
-        return TResultatLecture::Introuvable;
-    // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TResultatLecture::Introuvable
-                                                   : TResultatLecture::Refuse;
-    struct Fermeture {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) return TResultatLecture::Refuse;
-    const int drapeaux = ::fcntl(fd, F_GETFL);
-    if (drapeaux >= 0) ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
-    if (static_cast<unsigned long long>(etat.st_size) > limite)
-        return TResultatLecture::ErreurLecture;
-    contenu.clear();
-    contenu.reserve(static_cast<std::size_t>(etat.st_size));
-    std::vector<char> bloc(1 << 16);
-    while (true) {
-        const ssize_t n = ::read(fd, bloc.data(), bloc.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return TResultatLecture::ErreurLecture;
-        }
-        if (n == 0) break;
-        // The file may have grown since fstat: the limit holds for what is really read.
-        if (contenu.size() + static_cast<std::size_t>(n) > limite)
-            return TResultatLecture::ErreurLecture;
-        contenu.append(bloc.data(), static_cast<std::size_t>(n));
-    }
-    return TResultatLecture::Lu;
-}
-
-std::unique_ptr<TBitmap> LireBMP(const std::string& chemin) {
-    const std::string d = LireImage(chemin, "BMP");
-    const TEnteteBMP entete = VerifierEnteteBMP(chemin, d);
-    if (DecodageDirect(entete)) return DecoderDirect(d, entete);
-    const int largeur = entete.largeur, hauteur = entete.hauteur;
-
-    QByteArray octets = QByteArray::fromRawData(d.data(), static_cast<qsizetype>(d.size()));
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon, "bmp");
-    lecteur.setAllocationLimit(512); // MB: the checked size limit, at 4 bytes a pixel
-    QImage image = lecteur.read();
-    if (image.isNull() || image.width() != largeur || image.height() != hauteur)
-        throw EReadError("Le fichier " + chemin + " n'est pas une image BMP valide");
-    // Colours as stored: alpha, when the file has any, is dropped rather than blended.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-
-    auto bitmap = std::make_unique<TBitmap>(largeur, hauteur);
-    for (int y = 0; y < hauteur; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::uint32_t* cible = bitmap->Ligne(y);
-        for (int x = 0; x < largeur; ++x)
-            cible[x] = TBitmap::Stocke(VersBGR(source[x]));
-    }
-    return bitmap;
-}
-
-std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
-    const std::string d = LireImage(chemin, "GIF");
+TImageLue LireGIFSelon(const std::string& chemin, const TDimensions* attendues) {
+    TFichierLecture fichier(CheminNatif(chemin));
+    Ouvrir(fichier, chemin);
+    // The screen descriptor and the global colour table, no more, until the size is known.
+    TSourceGif source{&fichier, 13 + 3 * 256};
+    std::unique_ptr<GifFileType, TFermerGif> gif;
+    TDimensions declarees;
     const auto invalide = [&](const std::string& detail) {
-        throw EReadError("Le fichier " + chemin + " n'est pas une image GIF valide" + detail);
+        if (source.depasse) TropLong(chemin, "GIF", declarees);
+        Invalide(chemin, "GIF", detail);
     };
-
-    TSourceMemoire source{&d, 0};
     int erreur = 0;
-    std::unique_ptr<GifFileType, TFermerGif> gif(DGifOpen(&source, LireMemoire, &erreur));
+    gif.reset(DGifOpen(&source, LireSourceGif, &erreur));
     if (!gif) invalide("");
     const long long largeur = gif->SWidth, hauteur = gif->SHeight;
     if (largeur <= 0 || hauteur <= 0) invalide("");
-    VerifierDimensions(chemin, largeur, hauteur);
+    declarees = {static_cast<int>(largeur), static_cast<int>(hauteur)};
+    if (attendues && declarees != *attendues) return {nullptr, declarees};
+    if (!attendues) VerifierDimensions(chemin, largeur, hauteur);
+    source.reste = TailleMaxGIF(declarees);
 
     GifRecordType genre = UNDEFINED_RECORD_TYPE;
     do {
@@ -363,7 +448,7 @@ std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
         fond = CouleurGif(gif->SColorMap->Colors[gif->SBackGroundColor]);
     auto bitmap =
         std::make_unique<TBitmap>(static_cast<int>(largeur), static_cast<int>(hauteur), fond);
-    if (cadre.Width == 0 || cadre.Height == 0) return bitmap;
+    if (cadre.Width == 0 || cadre.Height == 0) return {std::move(bitmap), declarees};
 
     // Entries beyond the table stay 0, which no stored colour is (its top byte is 0xFF):
     // one AND over the row tells whether an index fell outside, without a branch a pixel.
@@ -393,5 +478,33 @@ std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
         for (int y = 0; y < cadre.Height; ++y)
             lireLigne(y);
     }
-    return bitmap;
+    return {std::move(bitmap), declarees};
+}
+
+} // namespace
+
+std::uint64_t TailleMaxBMP(TDimensions d) {
+    const std::uint64_t pixels = std::uint64_t(d.Largeur) * std::uint64_t(d.Hauteur);
+    return TailleEnteteBMP + 4 * pixels + 2 * std::uint64_t(d.Hauteur) + 2 + MargeFichierImage;
+}
+
+std::uint64_t TailleMaxGIF(TDimensions d) {
+    const std::uint64_t pixels = std::uint64_t(d.Largeur) * std::uint64_t(d.Hauteur);
+    return 13 + 2 * 3 * 256 + 2 * pixels + MargeFichierImage;
+}
+
+TImageLue LireBMPAuFormat(const std::string& chemin, TDimensions attendues) {
+    return LireBMPSelon(chemin, &attendues);
+}
+
+TImageLue LireGIFAuFormat(const std::string& chemin, TDimensions attendues) {
+    return LireGIFSelon(chemin, &attendues);
+}
+
+std::unique_ptr<TBitmap> LireBMP(const std::string& chemin) {
+    return LireBMPSelon(chemin, nullptr).Bitmap;
+}
+
+std::unique_ptr<TBitmap> LireGIF(const std::string& chemin) {
+    return LireGIFSelon(chemin, nullptr).Bitmap;
 }

@@ -1,6 +1,8 @@
 // The real message boxes: the plain box with "OK", the error box with one "Annuler".
 #include "BoiteMessageQt.h"
 
+#include "Texte.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -27,7 +29,8 @@ std::string TexteAffichable(const std::string& texte) {
 } // namespace
 
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte) {
-    const std::string affiche = TexteAffichable(texte);
+    // Bytes quoted from a track file that are not UTF-8 are the Windows characters they were.
+    const std::string affiche = TexteDepuisOctets(TexteAffichable(texte));
     boite.setText(QString::fromUtf8(affiche.data(), static_cast<qsizetype>(affiche.size())));
     boite.setTextFormat(Qt::PlainText); // a file name must never be read as markup
     switch (genre) {

@@ -1,6 +1,7 @@
 // The editor window driven with real mouse events: strokes, fills, modes, pointers, saving.
 #include "BoiteMessage.h"
 #include "Course_Editeur.h"
+#include "ImageEcriture.h"
 #include "ImageLecture.h"
 
 #include <QAction>
@@ -487,6 +488,65 @@ class TestEditeur : public QObject {
         QVERIFY(!reel.Executer(nom, index));
         QCOMPARE(second.filtre, QString("GIF Image (*.gif)"));
         QCOMPARE(second.nom, QString("carte"));
+    }
+
+    // The order a user follows: the name typed first, the filter changed after. Qt's own
+    // dialog would turn "piste.bmp" into "piste.gif"; the name stays as typed.
+    void dialogueGardeLeNomSaisi() {
+        QTemporaryDir dossier;
+        TDialogueEnregistrementQt reel(form.get());
+        QString apresFiltre;
+        QTimer::singleShot(5000, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
+            auto* filtres = d->findChild<QComboBox*>("fileTypeCombo");
+            if (!champ || !filtres) return d->reject();
+            d->setDirectory(dossier.path());
+            champ->setFocus();
+            champ->selectAll();
+            QTest::keyClicks(champ, "piste.bmp");
+            filtres->setFocus();
+            QTest::keyClick(filtres, Qt::Key_Down); // "GIF Image (*.gif)", chosen by the user
+            apresFiltre = champ->text();
+            QTest::keyClick(champ, Qt::Key_Return);
+        });
+        std::string nom;
+        int index = 0;
+        QVERIFY(reel.Executer(nom, index));
+        QCOMPARE(apresFiltre, QStringLiteral("piste.bmp"));
+        QCOMPARE(index, 2);
+        QCOMPARE(QString::fromStdString(NomFichierEnregistre(nom, index)),
+                 dossier.filePath("piste.bmp.GIF"));
+    }
+
+    // A folder named in Latin-1: Qt shows it with replacement marks (and its dialog cannot
+    // list it); a path through it, typed whole, still saves into that very folder.
+    void dialogueDansUnDossierEnLatin1() {
+        QTemporaryDir dossier;
+        const std::string latin1 = QFile::encodeName(dossier.path()).toStdString() + "/\xC9t\xE9";
+        QVERIFY(std::filesystem::create_directory(latin1));
+        TDialogueEnregistrementQt reel(form.get());
+        QTimer::singleShot(5000, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            if (auto* champ = d->findChild<QLineEdit*>("fileNameEdit"))
+                champ->setText(QFile::decodeName(QByteArray::fromStdString(latin1 + "/piste")));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        std::string nom;
+        int index = 0;
+        QVERIFY(reel.Executer(nom, index));
+        QCOMPARE(QByteArray::fromStdString(nom), QByteArray::fromStdString(latin1 + "/piste"));
+        EnregistrerBMP(TBitmap(8, 8), NomFichierEnregistre(nom, index));
+        QVERIFY(std::filesystem::exists(latin1 + "/piste.BMP"));
+        std::filesystem::remove_all(latin1); // QTemporaryDir would not find it
     }
 
     void dialogueAnnule() {

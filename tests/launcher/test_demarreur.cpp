@@ -1,9 +1,11 @@
 // The launcher: the track list, "Demarrer" and its messages, the player count.
 #include "BoiteMessage.h"
+#include "CentrageFenetre.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Demarreur.h"
 #include "PisteFichiers.h"
+#include "Traductions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QTranslator>
+
+#include <cstdio>
 #include <memory>
 
 class TestDemarreur : public QObject {
@@ -216,6 +221,38 @@ class TestDemarreur : public QObject {
         QCOMPARE(p1->JoueurCourant, 1);
         QCOMPARE(p2->Joueur(0).Positions.size(), std::size_t{1});
         QCOMPARE(p2->JoueurCourant, 0);
+    }
+
+    // File names are bytes: one in Latin-1 is listed (shown as the system shows it, with a
+    // replacement mark) and a race starts on that very file.
+    void nomEnLatin1() {
+        TBoiteMessageTemporaire boite;
+        EcrirePiste(Dossier(), "a.pcr", "A");
+        // "Été.pcr" in Latin-1, in the current folder (the test's own)
+        QCOMPARE(std::rename("a.pcr", "\xC9t\xE9.pcr"), 0);
+        TCourseDemarreur d;
+        QCOMPARE(Liste(d), QStringList{QString::fromUtf8("\uFFFDt\uFFFD.pcr")});
+        QTest::mouseClick(d.Demarrer, Qt::LeftButton);
+        QVERIFY(boite->messages.empty());
+        QCOMPARE(d.Courses().size(), std::size_t{1});
+        QCOMPARE(d.Courses()[0]->Partie()->Circuit.Nom, std::string("A"));
+        QCOMPARE(d.Courses()[0]->Partie()->NombreJoueurs(), 2);
+        QVERIFY(d.Courses()[0]->Partie()->Circuit.Zones);
+    }
+
+    void traductionsDeQtEnFrancais() {
+        const auto traductions = InstallerTraductionsQt();
+        if (!traductions) QSKIP("traductions de Qt absentes (paquet qt6-translations-l10n)");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Annuler"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"),
+                 QStringLiteral("Enregistrer"));
+    }
+
+    void centrageParLeCadre() {
+        // A 167 x 287 frame (one-pixel borders, a 20-pixel title bar) on a 1280 x 1024 zone.
+        QCOMPARE(PositionCentree(QRect(0, 0, 1280, 1024), QSize(167, 287)), QPoint(556, 368));
+        QCOMPARE(PositionCentree(QRect(100, 30, 1180, 994), QSize(640, 480)), QPoint(370, 287));
     }
 
     void circuitSupprimeApresLeDemarrage() {

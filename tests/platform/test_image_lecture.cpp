@@ -31,6 +31,12 @@ void Poser32(std::string& s, std::size_t i, std::uint32_t v) {
     Poser16(s, i, v & 0xFFFF);
     Poser16(s, i + 2, v >> 16);
 }
+std::uint32_t Lu32Test(const std::string& s, std::size_t i) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = v << 8 | static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    return v;
+}
 
 // The picture that the committed fixtures hold (the 8-bit one has a grey ramp on row 0).
 TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
@@ -257,6 +263,120 @@ INSTANTIATE_TEST_SUITE_P(
                     " est trop grande (20000x4)"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// 16- and 32-bit pixels under bit-field masks, whatever header holds the masks: the
+// 40-byte one (masks after it), the 52- and 56-byte ones (masks in them) and the V4 one.
+std::string BMPChamps(const TBitmap& image, std::uint32_t taille, int bits,
+                      std::array<std::uint32_t, 3> masques, bool champs) {
+    const int l = image.Width(), h = image.Height();
+    const std::uint32_t pas = (static_cast<std::uint32_t>(l) * bits + 31) / 32 * 4;
+    const std::uint32_t decalage = 14 + taille + (taille == 40 && champs ? 12 : 0);
+    std::string s(decalage, '\0');
+    s[0] = 'B', s[1] = 'M';
+    Poser32(s, 2, decalage + pas * h);
+    Poser32(s, 10, decalage);
+    Poser32(s, 14, taille);
+    Poser32(s, 18, static_cast<std::uint32_t>(l));
+    Poser32(s, 22, static_cast<std::uint32_t>(h));
+    Poser16(s, 26, 1);
+    Poser16(s, 28, static_cast<std::uint32_t>(bits));
+    Poser32(s, 30, champs ? 3 : 0);
+    Poser32(s, 34, pas * h);
+    if (champs || taille > 40)
+        for (int k = 0; k < 3; ++k)
+            Poser32(s, 54 + 4 * static_cast<std::size_t>(k), masques[static_cast<std::size_t>(k)]);
+    // Each channel keeps the high bits that its mask has room for.
+    const auto champ = [](std::uint32_t canal, std::uint32_t masque) {
+        if (masque == 0) return 0u;
+        int d = 0, n = 0;
+        while (!(masque >> d & 1))
+            ++d;
+        while (masque >> (d + n) & 1)
+            ++n;
+        return (n >= 8 ? canal << (n - 8) : canal >> (8 - n)) << d;
+    };
+    for (int y = h - 1; y >= 0; --y) {
+        std::string ligne(pas, '\0');
+        for (int x = 0; x < l; ++x) {
+            const TCouleur c = image.Pixel(x, y);
+            const std::uint32_t v = champ(c & 0xFF, masques[0]) | champ(c >> 8 & 0xFF, masques[1]) |
+                                    champ(c >> 16 & 0xFF, masques[2]);
+            for (int k = 0; k < bits / 8; ++k)
+                ligne[static_cast<std::size_t>(x * bits / 8 + k)] = static_cast<char>(v >> (8 * k));
+        }
+        s += ligne;
+    }
+    return s;
+}
+
+TBitmap Degrade() {
+    TBitmap b(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            b.SetPixel(x, y, 0x010000u * (37 * x) + 0x000100u * (51 * y) + (255 - 29 * x));
+    return b;
+}
+
+struct TCasChamps {
+    const char* nom;
+    int bits;
+    std::array<std::uint32_t, 3> masques;
+    bool champs; // BI_BITFIELDS, else the 16-bit default of five bits a channel
+};
+
+class ChampsDeBits : public Dossier, public ::testing::WithParamInterface<TCasChamps> {};
+
+TEST_P(ChampsDeBits, EveryHeaderGivesWhatQtReadsInTheFortyByteOne) {
+    const TCasChamps& c = GetParam();
+    const std::string quarante =
+        Ecrire("40.bmp", BMPChamps(Degrade(), 40, c.bits, c.masques, c.champs));
+    const QImage qt =
+        QImage(QString::fromStdString(quarante)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(qt.isNull());
+    for (const std::uint32_t taille : {40u, 52u, 56u, 108u}) {
+        const auto b =
+            LireBMP(Ecrire("t.bmp", BMPChamps(Degrade(), taille, c.bits, c.masques, c.champs)));
+        ASSERT_EQ(b->Width(), 7);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const QRgb p = qt.pixel(x, y);
+                ASSERT_EQ(b->Pixel(x, y),
+                          static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16))
+                    << taille << " " << x << "," << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formes, ChampsDeBits,
+    ::testing::Values(TCasChamps{"rgb555", 16, {0x7C00, 0x03E0, 0x001F}, false},
+                      TCasChamps{"champs555", 16, {0x7C00, 0x03E0, 0x001F}, true},
+                      TCasChamps{"champs565", 16, {0xF800, 0x07E0, 0x001F}, true},
+                      TCasChamps{"champs32", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, true},
+                      TCasChamps{"champs32_bgr", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(Dossier, SixteenBitChannelsAreShiftedUp) {
+    TBitmap blanc(1, 1, clBlanc);
+    const auto b =
+        LireBMP(Ecrire("b.bmp", BMPChamps(blanc, 52, 16, {0x7C00, 0x03E0, 0x001F}, false)));
+    EXPECT_EQ(b->Pixel(0, 0), 0xF8F8F8u); // five bits 11111 give 248, as Qt and Windows give
+}
+
+// Qt knows no 52- or 56-byte header: an RLE bitmap with one reads as with the 40-byte one.
+TEST_F(Dossier, RleUnderALongerHeaderReadsLikeTheFixture) {
+    const std::string rle = LireFichier(Fixtures + "/frle8.bmp");
+    ASSERT_EQ(Lu32Test(rle, 14), 40u);
+    for (const std::uint32_t taille : {52u, 56u}) {
+        std::string s = rle;
+        s.insert(54, std::string(taille - 40, '\0'));
+        Poser32(s, 14, taille);
+        Poser32(s, 10, Lu32Test(rle, 10) + (taille - 40));
+        Poser32(s, 2, static_cast<std::uint32_t>(s.size()));
+        const auto b = LireBMP(Ecrire("r.bmp", s));
+        EXPECT_TRUE(b->MemesPixels(*LireBMP(Fixtures + "/frle8.bmp"))) << taille;
+    }
+}
+
 // ---- GIF ----
 
 TGifTest GifSimple() {
@@ -414,6 +534,74 @@ INSTANTIATE_TEST_SUITE_P(
         CasGIFAbime{"ecran_immense", [] { return EnteteGif(65535, 65535) + ";"; },
                     " est trop grande (65535x65535)"}),
     [](const auto& info) { return std::string(info.param.nom); });
+
+// ---- An expected size ----
+
+TEST_F(Dossier, AnotherDeclaredSizeIsToldWithoutDecoding) {
+    const TDimensions plateau{640, 480};
+    // An RLE stream that ends at once: a kilobyte that declares 8192 x 8192.
+    std::string rle = LireFichier(Fixtures + "/frle8.bmp");
+    const std::uint32_t decalage = Lu32Test(rle, 10);
+    rle.resize(decalage);
+    rle += std::string("\x00\x01", 2);
+    Poser32(rle, 18, 8192);
+    Poser32(rle, 22, 8192);
+    Poser32(rle, 34, 2);
+    const auto r = LireBMPAuFormat(Ecrire("r.bmp", rle), plateau);
+    EXPECT_EQ(r.Bitmap, nullptr);
+    EXPECT_EQ(r.Declarees, (TDimensions{8192, 8192}));
+
+    const auto bande = LireBMPAuFormat(Ecrire("b.bmp", OctetsBMP24(TBitmap(20000, 2))), plateau);
+    EXPECT_EQ(bande.Bitmap, nullptr);
+    EXPECT_EQ(bande.Declarees, (TDimensions{20000, 2}));
+
+    TGifTest g = GifSimple();
+    g.largeurEcran = 8192;
+    g.hauteurEcran = 8192;
+    const auto gif = LireGIFAuFormat(Ecrire("g.gif", OctetsGIF(g)), plateau);
+    EXPECT_EQ(gif.Bitmap, nullptr);
+    EXPECT_EQ(gif.Declarees, (TDimensions{8192, 8192}));
+
+    const auto juste =
+        LireBMPAuFormat(Ecrire("j.bmp", OctetsBMP24(ImageAttendue(640, 480, 20))), plateau);
+    ASSERT_NE(juste.Bitmap, nullptr);
+    EXPECT_TRUE(juste.Bitmap->MemesPixels(ImageAttendue(640, 480, 20)));
+}
+
+TEST_F(Dossier, AHeaderThatNoFileCouldBackIsStillAnError) {
+    const TDimensions plateau{640, 480};
+    std::string seul = OctetsBMP24(TBitmap(8, 4));
+    seul.resize(54);
+    Poser32(seul, 18, 65535);
+    Poser32(seul, 22, 65535);
+    const std::string chemin = Ecrire("e.bmp", seul);
+    EXPECT_THROW(LireBMPAuFormat(chemin, plateau), EReadError);
+    // The same header over a file long enough for its pixels (sparse, not written).
+    fs::resize_file(chemin, 54 + std::uintmax_t{65535 * 3 + 3} * 65535);
+    EXPECT_EQ(LireBMPAuFormat(chemin, plateau).Declarees, (TDimensions{65535, 65535}));
+    EXPECT_THROW(LireGIFAuFormat(Ecrire("v.gif", EnteteGif(0, 480) + ";"), plateau), EReadError);
+}
+
+TEST_F(Dossier, AFileLongerThanItsImageCanNeedIsRefused) {
+    const TDimensions plateau{640, 480};
+    const std::string chemin = Ecrire("l.bmp", OctetsBMP24(TBitmap(640, 480, Jaune)));
+    fs::resize_file(chemin, TailleMaxBMP(plateau));
+    EXPECT_NE(LireBMPAuFormat(chemin, plateau).Bitmap, nullptr); // trailing bytes up to the bound
+    fs::resize_file(chemin, TailleMaxBMP(plateau) + 1);
+    try {
+        LireBMPAuFormat(chemin, plateau);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Le fichier " + chemin + " est trop long pour une image BMP de 640x480");
+    }
+    // A GIF is read up to the end of its first image: later frames, however long, are not.
+    TGifTest g = GifSimple();
+    g.secondeImage = true;
+    const std::string gif = Ecrire("g.gif", OctetsGIF(g));
+    fs::resize_file(gif, std::uintmax_t{1} << 30);
+    EXPECT_NE(LireGIF(gif), nullptr);
+}
 
 // ---- Both ----
 

@@ -69,6 +69,17 @@ class TestBoiteMessage : public QObject {
         QCOMPARE(roleVu, role);
     }
 
+    // Bytes quoted from a track file written in the Windows code page show as the letters
+    // they are; UTF-8 ones stay UTF-8, in the same message.
+    void octetsDUnFichierDePiste() {
+        QMessageBox b;
+        PreparerBoite(b, TGenreMessage::ErreurNonTraitee,
+                      "'d\xE9part\x80' n'est pas une valeur entière correcte");
+        QCOMPARE(b.text(), QStringLiteral("'départ€' n'est pas une valeur entière correcte"));
+        PreparerBoite(b, TGenreMessage::Erreur, "Impossible d'ouvrir le fichier \xC9T\xC9.bmp");
+        QCOMPARE(b.text(), QStringLiteral("Impossible d'ouvrir le fichier ÉTÉ.bmp"));
+    }
+
     void textePlatSansBalises() {
         QMessageBox b;
         PreparerBoite(b, TGenreMessage::Erreur, "<i>x</i>");

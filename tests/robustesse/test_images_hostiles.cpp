@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "EReadError: Le fichier i.gif n'est pas une image GIF valide"},
         TCasImage{"lzw_sans_fin",
                   [] { return EcranGIF(640, 480, CadreGIF(640, 480, CodesEffacement(4000))); },
+                  &LireGIF,
+                  "EReadError: Le fichier i.gif est trop long pour une image GIF de 640x480"},
+        TCasImage{"lzw_sans_fin_court",
+                  [] { return EcranGIF(640, 480, CadreGIF(640, 480, CodesEffacement(400))); },
                   &LireGIF, "EReadError: Le fichier i.gif n'est pas une image GIF valide"},
         TCasImage{
             "lzw_bloc_vide_trop_tot",

@@ -15,40 +15,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Cent_Mo(100u << 20, 'a');
+// A long text that still fits in a track file.
+const std::string Trois_Mo(3u << 20, 'a');
 
 } // namespace
 
-TEST_F(Hostile, UneLigneDeCentMegaOctetsEstLueEnEntier) {
-    Fichier("t.pcr", "nom " + Cent_Mo + "\r\nnb_checkpoints 3\r\n");
+TEST_F(Hostile, UnFichierDeCentMegaOctetsEstRefuseSansEtreLu) {
+    Fichier("t.pcr", "nom " + std::string(100u << 20, 'a') + "\r\nnb_checkpoints 3\r\n");
+    EXPECT_EQ(Erreur([] { ChargerCircuit("t.pcr"); }),
+              "EInOutError: Le fichier t.pcr est trop gros pour une piste (plus de 4 Mo)");
+    EXPECT_EQ(CircuitCharge.Nom, "");
+    EXPECT_EQ(CircuitCharge.NbCheckpoints, 0);
+}
+
+TEST_F(Hostile, UneLigneDeTroisMegaOctetsEstLueEnEntier) {
+    Fichier("t.pcr", "nom " + Trois_Mo + "\r\nnb_checkpoints 3\r\n");
     const TRenseignementCircuit c = ChargerCircuit("t.pcr");
-    EXPECT_EQ(c.Nom.size(), Cent_Mo.size());
+    EXPECT_EQ(c.Nom.size(), Trois_Mo.size());
     EXPECT_EQ(c.NbCheckpoints, 3);
 }
 
-TEST_F(Hostile, UneLigneDeCentMegaOctetsSansBlancEstIgnoree) {
-    Fichier("t.pcr", Cent_Mo + "\r\nnom court\r\n");
+TEST_F(Hostile, UneLigneDeTroisMegaOctetsSansBlancEstIgnoree) {
+    Fichier("t.pcr", Trois_Mo + "\r\nnom court\r\n");
     EXPECT_EQ(ChargerCircuit("t.pcr").Nom, "court");
 }
 
-TEST_F(Hostile, UnNombreDeCentMegaOctetsEchoueSurLaConversion) {
-    Fichier("t.pcr", "nb_checkpoints 1" + std::string(100u << 20, '0') + "x\r\n");
+TEST_F(Hostile, UnNombreDeTroisMegaOctetsEchoueSurLaConversion) {
+    Fichier("t.pcr", "nb_checkpoints 1" + std::string(3u << 20, '0') + "x\r\n");
     const std::string e = Erreur([] { ChargerCircuit("t.pcr"); });
     EXPECT_EQ(e.rfind("EConvertError: '10000", 0), 0u) << e.substr(0, 80);
     const std::string fin = "x' n'est pas une valeur entière correcte";
     EXPECT_EQ(e.substr(e.size() - fin.size()), fin);
 }
 
-TEST_F(Hostile, UnMillionDeLignesEffetDonnentUnMillionDEntrees) {
+TEST_F(Hostile, CentVingtMilleLignesEffetDonnentAutantDEntrees) {
     std::string f;
     const std::string ligne = "effet $00CEFF 2 3 50 0 ; sable\r\n";
-    f.reserve(ligne.size() * 1'000'000 + 20);
-    for (int i = 0; i < 1'000'000; ++i)
+    for (int i = 0; i < 120'000; ++i)
         f += ligne;
     f += "effet 255 4 1 0 7";
     Fichier("t.pcr", f);
     const TRenseignementCircuit c = ChargerCircuit("t.pcr");
-    ASSERT_EQ(c.Effets.size(), 1'000'001u);
+    ASSERT_EQ(c.Effets.size(), 120'001u);
     EXPECT_EQ(c.Effets.front(), (TEffet{0x00CEFF, 2, 3, 50, 0}));
     EXPECT_EQ(c.Effets.back(), (TEffet{255, 4, 1, 0, 7}));
     // A later, shorter file still cuts the table down to its own lines.

@@ -93,7 +93,7 @@ struct CasLignes {
 
 class Decoupage : public ::testing::TestWithParam<CasLignes> {};
 
-TEST_P(Decoupage, SplitsOnCarriageReturnsOnly) {
+TEST_P(Decoupage, SplitsOnEveryLineEnd) {
     std::vector<std::string> lignes;
     for (auto l : DecouperLignes(GetParam().octets))
         lignes.emplace_back(l);
@@ -106,11 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasLignes{"vide", "", V{}}, CasLignes{"sans_fin", "a", V{"a"}},
         CasLignes{"cr_final", "a\r", V{"a"}}, CasLignes{"crlf_final", "a\r\n", V{"a"}},
-        CasLignes{"deux", "a\r\nb", V{"a", "b"}}, CasLignes{"lf_seuls", "a\nb\n", V{"a\nb\n"}},
-        CasLignes{"un_seul_lf_avale", "a\r\n\nb", V{"a", "\nb"}},
+        CasLignes{"deux", "a\r\nb", V{"a", "b"}}, CasLignes{"lf_seuls", "a\nb\n", V{"a", "b"}},
+        CasLignes{"lf_final", "a\n", V{"a"}}, CasLignes{"cr_seuls", "a\rb\r", V{"a", "b"}},
+        CasLignes{"un_seul_lf_avale", "a\r\n\nb", V{"a", "", "b"}},
         CasLignes{"cr_cr", "a\r\rb", V{"a", "", "b"}},
-        CasLignes{"lf_cr_lf", "a\n\r\nb", V{"a\n", "b"}},
-        CasLignes{"ligne_vide_finale", "a\r\n\r\n", V{"a", ""}}, CasLignes{"cr_seul", "\r", V{""}},
+        CasLignes{"lf_lf", "a\n\nb", V{"a", "", "b"}},
+        CasLignes{"lf_cr", "a\n\rb", V{"a", "", "b"}},
+        CasLignes{"lf_cr_lf", "a\n\r\nb", V{"a", "", "b"}},
+        CasLignes{"melange", "a\nb\r\nc\rd", V{"a", "b", "c", "d"}},
+        CasLignes{"lf_seul", "\n", V{""}}, CasLignes{"ligne_vide_finale", "a\r\n\r\n", V{"a", ""}},
+        CasLignes{"cr_seul", "\r", V{""}},
         CasLignes{"fin_de_fichier_en_ligne",
                   "a\x1A"
                   "b\r\nc",
@@ -220,11 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{"cle_et_commentaire", "nom ;x\r\n", RienNeChange},
         CasLigne{"cle_et_un_blanc", "nb_checkpoints \r\n", RienNeChange},
         CasLigne{"lf_seuls_commentaire_d_abord", "; piste\nnom A\nnb_checkpoints 3\n",
-                 RienNeChange},
-        CasLigne{"lf_seuls_une_ligne", "nom A\nnb_checkpoints 3\n",
                  [](const auto& r) {
-                     EXPECT_EQ(r.Nom, "A\nnb_checkpoints 3\n");
-                     EXPECT_EQ(r.NbCheckpoints, 0);
+                     EXPECT_EQ(r.Nom, "A");
+                     EXPECT_EQ(r.NbCheckpoints, 3);
                  }},
         CasLigne{"fin_de_fichier_1A", "nom A\r\nnb_checkpoints 3\x1Anb_checkpoints 9\r\nnom B",
                  [](const auto& r) {
@@ -516,24 +519,65 @@ TEST_F(Enchainement, ARejectedImageIsReportedWhileReadingAndTheLoadGoesOn) {
     EXPECT_EQ(r.NbCheckpoints, 5);
 }
 
+// ---- Line ends ----
+
+// The same track written with each kind of line end, images included: one record.
+TEST_F(Enchainement, EveryLineEndGivesTheRecordOfCrLf) {
+    ImageBMP("fond.bmp", 640, 480, Sable);
+    ImageGIF("zones.gif", 640, 480, Falaise);
+    const std::vector<std::string> lignes = {"; Boucle",
+                                             "nom Boucle du lac",
+                                             "image fond.bmp",
+                                             "zones zones.gif ; carte",
+                                             "effet $00639C 1 0 0 0",
+                                             "effet 255 4 1 0 0",
+                                             "nb_checkpoints 1",
+                                             "depart 1 100 240",
+                                             "depart 2 100 260"};
+    const auto ecrire = [&](const std::vector<std::string>& fins) {
+        std::string s;
+        for (std::size_t i = 0; i < lignes.size(); ++i)
+            s += lignes[i] + fins[i % fins.size()];
+        return s;
+    };
+    const TRenseignementCircuit attendu = Charger(ecrire({"\r\n"}));
+    ASSERT_EQ(attendu.Effets.size(), 2u);
+    for (const auto& fins : std::vector<std::vector<std::string>>{
+             {"\n"}, {"\r"}, {"\n", "\r\n", "\r"}, {"\r", "\n", "\n", "\r\n"}}) {
+        ReinitialiserChargeur();
+        const TRenseignementCircuit r = Charger(ecrire(fins));
+        EXPECT_EQ(r.Nom, attendu.Nom);
+        EXPECT_EQ(r.Effets, attendu.Effets);
+        EXPECT_EQ(r.NbCheckpoints, attendu.NbCheckpoints);
+        EXPECT_EQ(r.Departs, attendu.Departs);
+        ASSERT_TRUE(r.Image && r.Zones);
+        EXPECT_TRUE(r.Image->MemesPixels(*attendu.Image));
+        EXPECT_TRUE(r.Zones->MemesPixels(*attendu.Zones));
+    }
+    EXPECT_TRUE(boite->messages.empty());
+}
+
 // ---- Size ----
 
-TEST_F(Enchainement, AHundredMegabyteLineAndAMillionLinesLoad) {
-    std::string nom = "nom ";
-    nom.reserve(100'000'010);
-    while (nom.size() < 100'000'000)
-        nom += "nom ";
-    nom += "fin";
-    auto r = Charger(nom);
-    EXPECT_EQ(r.Nom, "fin");
+TEST_F(Enchainement, AFileUpToTheCapLoadsAndALongerOneIsRefused) {
+    const std::string nom = "nom " + std::string(TailleMaxCircuit - 12, 'x') + " nom fin";
+    ASSERT_EQ(nom.size(), TailleMaxCircuit);
+    EXPECT_EQ(Charger(nom).Nom, "fin");
+
+    // One byte more: refused before any line is read, whatever lines come before.
+    Fichier("long.pcr", "nom Long\r\n" + nom.substr(10) + "x");
+    EXPECT_EQ(Erreur([] { ChargerCircuit("long.pcr"); }),
+              "EInOutError: Le fichier long.pcr est trop gros pour une piste (plus de 4 Mo)");
+    EXPECT_EQ(CircuitCharge.Nom, "fin");
 
     std::string lignes;
-    for (int i = 0; i < 1'000'000; ++i)
+    for (int i = 0; lignes.size() < TailleMaxCircuit - 30; ++i)
         lignes += "effet " + std::to_string(i) + " 4 1 0 0\r\n";
-    r = Charger(lignes);
-    ASSERT_EQ(r.Effets.size(), 1'000'000u);
-    EXPECT_EQ(r.Effets.back(), (TEffet{999'999, 4, 1, 0, 0}));
-    EXPECT_EQ(CompteurEffets, 1'000'000);
+    const std::size_t n = static_cast<std::size_t>(std::count(lignes.begin(), lignes.end(), '\n'));
+    const auto r = Charger(lignes);
+    ASSERT_EQ(r.Effets.size(), n);
+    EXPECT_EQ(r.Effets.back(), (TEffet{static_cast<std::int32_t>(n - 1), 4, 1, 0, 0}));
+    EXPECT_EQ(CompteurEffets, static_cast<std::int32_t>(n));
 }
 
 } // namespace

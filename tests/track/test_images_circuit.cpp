@@ -178,4 +178,68 @@ TEST_F(Images, ATrackInASubdirectoryFindsItsImagesThere) {
     EXPECT_EQ(boite->messages[0].texte, BoiteFormat("pistes\\petit.bmp"));
 }
 
+// ---- Letter case ----
+
+TEST_F(Images, ANameInAnotherLetterCaseFindsTheOneFileThatMatches) {
+    ImageBMP("fond.bmp", 640, 480, Sable);
+    ImageGIF("Pistes/Lac.gif", 640, 480, 0x00639C);
+    const auto b = ChargerImage("FOND.BMP");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Pixel(0, 0), Sable);
+    // Folders too, at every level of the name.
+    const auto l = ChargerImage("pistes\\LAC.GIF");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Pixel(0, 0), 0x00639Cu);
+    EXPECT_TRUE(boite->messages.empty());
+}
+
+TEST_F(Images, TheExactNameComesFirstAndTwoCaseVariantsAreTheOpenError) {
+    ImageBMP("fond.bmp", 640, 480, Sable);
+    ImageBMP("FOND.BMP", 640, 480, 0x00639C);
+    const auto exact = ChargerImage("FOND.BMP");
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->Pixel(0, 0), 0x00639Cu);
+    EXPECT_EQ(Erreur([] { ChargerImage("Fond.bmp"); }),
+              "EFOpenError: Impossible d'ouvrir le fichier Fond.bmp");
+    EXPECT_EQ(Erreur([] { ChargerImage("autre.bmp"); }),
+              "EFOpenError: Impossible d'ouvrir le fichier autre.bmp");
+    EXPECT_TRUE(boite->messages.empty());
+}
+
+// ---- Sizes decided from the header ----
+
+TEST_F(Images, AnyOtherDeclaredSizeGivesTheBoxAndTheLoadGoesOn) {
+    ImageBMP("bande.bmp", 20000, 2, Sable);
+    ImageGIF("point.gif", 1, 1, Sable);
+    ImageGIF("zones.gif", 640, 480, 0x00639C);
+    const auto r = Charger(Lignes({"nom Bande", "image bande.bmp", "zones point.gif",
+                                   "nb_checkpoints 2", "zones zones.gif", "depart 1 5 6"}));
+    ASSERT_EQ(boite->messages.size(), 2u);
+    EXPECT_EQ(boite->messages[0].texte, BoiteFormat("bande.bmp"));
+    EXPECT_EQ(boite->messages[1].texte, BoiteFormat("point.gif"));
+    EXPECT_EQ(r.Image, nullptr);
+    ASSERT_TRUE(r.Zones);
+    EXPECT_EQ(r.Zones->Pixel(1, 1), 0x00639Cu);
+    EXPECT_EQ(r.NbCheckpoints, 2);
+    EXPECT_EQ(r.Departs[1], (TPoint{5, 6}));
+}
+
+// A track that names one file on many lines reads it once: one shared bitmap, and the box
+// again for every line that names a rejected image.
+TEST_F(Images, OneLoadReadsEachFileOnce) {
+    ImageGIF("carte.gif", 640, 480, Sable);
+    ImageBMP("petit.bmp", 32, 24, Sable);
+    std::filesystem::create_hard_link("carte.gif", "lien.gif"); // the same file
+    const auto r = Charger(Lignes({"image carte.gif", "zones carte.gif", "zones petit.bmp",
+                                   "zones petit.bmp", "zones CARTE.GIF", "zones lien.gif"}));
+    ASSERT_TRUE(r.Image);
+    EXPECT_EQ(r.Zones, r.Image);
+    EXPECT_EQ(boite->messages.size(), 2u);
+    // The next load reads the files again (they may have changed in between).
+    ImageGIF("carte.gif", 640, 480, 0x00639C);
+    const auto s = Charger(Lignes({"image carte.gif"}));
+    EXPECT_NE(s.Image, r.Image);
+    EXPECT_EQ(s.Image->Pixel(0, 0), 0x00639Cu);
+}
+
 } // namespace

@@ -142,6 +142,20 @@ const TCasCasse CasCasses[] = {
          p.lignes[1] = "image petit.bmp";
      },
      "image-taille", TGravite::Erreur, 2, "l'image fait 320x240"},
+    {"ImageLargeEtBasse",
+     [](auto& p) {
+         EnregistrerBMP(TBitmap(20000, 2), p.Chemin("bande.bmp"));
+         p.lignes[1] = "image bande.bmp";
+     },
+     "image-taille", TGravite::Erreur, 2, "l'image fait 20000x2"},
+    {"ImageAutreCasse", [](auto& p) { p.lignes[1] = "image FOND.BMP"; }, "image-casse",
+     TGravite::Note, 2, "FOND.BMP lu comme fond.bmp"},
+    {"ImageDeuxCasses",
+     [](auto& p) {
+         EnregistrerBMP(TBitmap(640, 480), p.Chemin("FOND.bmp"));
+         p.lignes[1] = "image Fond.bmp";
+     },
+     "image-absente", TGravite::Erreur, 2, "Impossible d'ouvrir le fichier"},
     {"ImageIllisible",
      [](auto& p) {
          p.EcrireTexte("faux.gif", "pas une image");
@@ -202,7 +216,7 @@ TEST_P(CasCasse, DonneSonConstat) {
 INSTANTIATE_TEST_SUITE_P(Pistes, CasCasse, ::testing::ValuesIn(CasCasses),
                          [](const auto& info) { return std::string(info.param.nom); });
 
-// Line ends as the game reads them: CR, CR LF; an LF alone joins lines, 0x1A ends the file.
+// Line ends as the game reads them: CR, LF and CR LF alike, 0x1A ends the file.
 struct TCasFin {
     const char* nom;
     std::string texte;
@@ -215,10 +229,9 @@ const TCasFin CasFins[] = {
     {"CRLF", "nom A\r\nnb_checkpoints 1\r\n", nullptr, 0, ""},
     {"CRSeul", "nom A\rnb_checkpoints 1\r", nullptr, 0, ""},
     {"SansFinALaDerniere", "nom A\r\nnb_checkpoints 1", nullptr, 0, ""},
-    {"LFPartout", "nom A\nimage b.bmp\nnb_checkpoints 1\n", "fin-de-ligne-lf", 1,
-     "le jeu lit les lignes 1 à 3 comme une seule ligne"},
-    {"LFAuMilieu", "nom A\r\nimage b.bmp\nnb_checkpoints 1\r\ndepart 1 5 5\r\n", "fin-de-ligne-lf",
-     2, "lignes 2 à 3"},
+    {"LFPartout", "nom A\nnb_checkpoints 1\n", nullptr, 0, ""},
+    {"LFAuMilieu", "nom A\r\nnb_checkpoints 1\ndepart 1 5 5\r\n", nullptr, 0, ""},
+    {"Melange", "nom A\nnb_checkpoints 1\rdepart 1 5 5\r\n", nullptr, 0, ""},
     {"Octet1AAuMilieu",
      "nom A\r\n\x1A"
      "nb_checkpoints 1\r\n",
@@ -234,8 +247,10 @@ TEST_P(CasFin, EstSignaleeSiLeJeuLitAutrement) {
     p.EcrireTexte("fins.pcr", cas.texte);
     const TRapportCircuit r = VerifierCircuit(p.Chemin("fins.pcr"), SansRecherche());
     if (cas.code == nullptr) {
-        EXPECT_EQ(Trouver(r, "fin-de-ligne-lf"), nullptr) << Tout(r);
         EXPECT_EQ(Trouver(r, "octet-1a"), nullptr) << Tout(r);
+        // Every line was read as a line of its own.
+        EXPECT_EQ(r.Circuit.Nom, "A");
+        EXPECT_EQ(r.Circuit.NbCheckpoints, 1);
         return;
     }
     const TConstat* c = Trouver(r, cas.code);
@@ -247,6 +262,19 @@ TEST_P(CasFin, EstSignaleeSiLeJeuLitAutrement) {
 
 INSTANTIATE_TEST_SUITE_P(Fichiers, CasFin, ::testing::ValuesIn(CasFins),
                          [](const auto& info) { return std::string(info.param.nom); });
+
+// A file larger than any track is refused, as the game refuses it, without being read.
+TEST(VerifierCircuit, UnFichierTropGrosEstRefuse) {
+    TPisteVerifiee p;
+    p.EcrireTexte("gros.pcr", "nom A\r\n");
+    std::filesystem::resize_file(p.Chemin("gros.pcr"), std::uintmax_t{1} << 30); // sparse
+    const TRapportCircuit r = VerifierCircuit(p.Chemin("gros.pcr"), SansRecherche());
+    EXPECT_TRUE(r.Illisible);
+    ASSERT_EQ(r.Constats.size(), 1u);
+    EXPECT_EQ(r.Constats[0].Code, "fichier-trop-gros");
+    EXPECT_EQ(r.Constats[0].Message, "Le fichier " + p.Chemin("gros.pcr") +
+                                         " est trop gros pour une piste (plus de 4 Mo)");
+}
 
 // After 0x1A nothing is read: the line behind it sets nothing.
 TEST(VerifierCircuit, RienNEstLuApresLOctet1A) {

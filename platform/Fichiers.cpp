@@ -1,0 +1,208 @@
+// Bounded reads of regular files, file identities, and names found without letter case.
+#include "Fichiers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t TailleTampon = std::size_t{1} << 16;
+
+char MinusculeAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool MemeNomSansCasse(const std::string& a, const char* b) {
+    const std::size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (MinusculeAscii(a[i]) != MinusculeAscii(b[i])) return false;
+    return true;
+}
+
+bool Existe(const std::string& chemin) {
+    struct stat etat {};
+    return ::lstat(chemin.c_str(), &etat) == 0;
+}
+
+// The one entry of `dossier` named `nom` without regard to ASCII letter case.
+std::optional<std::string> EntreeSansCasse(const std::string& dossier, const std::string& nom) {
+    DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::optional<std::string> trouvee;
+    int nombre = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (!MemeNomSansCasse(nom, e->d_name)) continue;
+        if (++nombre > 1) break;
+        trouvee = e->d_name;
+    }
+    ::closedir(d);
+    if (nombre != 1) return std::nullopt;
+    return trouvee;
+}
+
+} // namespace
+
+std::string CheminNatif(const std::string& chemin) {
+    std::string natif = chemin;
+    std::replace(natif.begin(), natif.end(), '\\', '/');
+    return natif;
+}
+
+std::optional<TIdentiteFichier> IdentiteFichier(const std::string& chemin) {
+    struct stat etat {};
+    if (chemin.find('\0') != std::string::npos || ::stat(chemin.c_str(), &etat) != 0 ||
+        !S_ISREG(etat.st_mode))
+        return std::nullopt;
+    return TIdentiteFichier{
+        static_cast<std::uint64_t>(etat.st_dev), static_cast<std::uint64_t>(etat.st_ino),
+        static_cast<std::uint64_t>(etat.st_size), static_cast<std::int64_t>(etat.st_mtim.tv_sec),
+        static_cast<std::int64_t>(etat.st_mtim.tv_nsec)};
+}
+
+TFichierLecture::TFichierLecture(const std::string& chemin) {
+    // A NUL byte would silently cut the path short and open some other file.
+    if (chemin.empty() || chemin.find('\0') != std::string::npos) {
+        ouverture_ = TResultatLecture::Introuvable;
+        return;
+    }
+    // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
+    fd_ = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+        ouverture_ = errno == ENOENT || errno == ENOTDIR ? TResultatLecture::Introuvable
+                                                         : TResultatLecture::Refuse;
+        return;
+    }
+    struct stat etat {};
+    if (::fstat(fd_, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ouverture_ = TResultatLecture::Refuse;
+        return;
+    }
+    tailleAnnoncee_ = static_cast<std::uint64_t>(etat.st_size);
+    const int drapeaux = ::fcntl(fd_, F_GETFL);
+    if (drapeaux >= 0) ::fcntl(fd_, F_SETFL, drapeaux & ~O_NONBLOCK);
+    ouverture_ = TResultatLecture::Lu;
+}
+
+TFichierLecture::~TFichierLecture() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+long TFichierLecture::Lire(void* tampon, std::size_t n) {
+    if (ouverture_ != TResultatLecture::Lu) return -1;
+    auto* cible = static_cast<char*>(tampon);
+    std::size_t lus = 0;
+    while (lus < n) {
+        if (debut_ == fin_ && n - lus >= TailleTampon) {
+            // A large read goes straight to its target.
+            ssize_t r;
+            do
+                r = ::read(fd_, cible + lus, n - lus);
+            while (r < 0 && errno == EINTR);
+            if (r < 0) return -1;
+            if (r == 0) break;
+            lus += static_cast<std::size_t>(r);
+            continue;
+        }
+        if (debut_ == fin_) {
+            if (tampon_.empty()) tampon_.resize(TailleTampon);
+            ssize_t r;
+            do
+                r = ::read(fd_, tampon_.data(), tampon_.size());
+            while (r < 0 && errno == EINTR);
+            if (r < 0) return -1;
+            if (r == 0) break;
+            debut_ = 0;
+            fin_ = static_cast<std::size_t>(r);
+        }
+        const std::size_t k = std::min(n - lus, fin_ - debut_);
+        std::memcpy(cible + lus, tampon_.data() + debut_, k);
+        debut_ += k;
+        lus += k;
+    }
+    return static_cast<long>(lus);
+}
+
+TResultatLecture TFichierLecture::LireJusque(std::string& contenu, std::size_t limite) {
+    if (ouverture_ != TResultatLecture::Lu) return ouverture_;
+    // The size that the system reports only sizes the first allocation; the limit counts
+    // the bytes really read.
+    const std::size_t prevu =
+        static_cast<std::size_t>(std::min<std::uint64_t>(limite, tailleAnnoncee_));
+    if (prevu > contenu.capacity()) contenu.reserve(prevu);
+    while (contenu.size() < limite) {
+        const std::size_t avant = contenu.size();
+        // At the end that the system announced, one byte tells whether there is more,
+        // without growing the text for nothing.
+        if (avant == contenu.capacity() && !Encore()) return TResultatLecture::Lu;
+        const std::size_t voulu =
+            std::min(limite - avant, std::max(TailleTampon, contenu.capacity() - avant));
+        contenu.resize(avant + voulu);
+        const long n = Lire(contenu.data() + avant, voulu);
+        contenu.resize(avant + static_cast<std::size_t>(std::max(n, 0L)));
+        if (n < 0) return TResultatLecture::ErreurLecture;
+        if (n == 0) return TResultatLecture::Lu;
+    }
+    return Encore() ? TResultatLecture::TropLong : TResultatLecture::Lu;
+}
+
+bool TFichierLecture::Contient(std::uint64_t taille) {
+    if (ouverture_ != TResultatLecture::Lu) return false;
+    if (taille == 0) return true;
+    if (taille - 1 > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    char c;
+    ssize_t r;
+    do
+        r = ::pread(fd_, &c, 1, static_cast<off_t>(taille - 1));
+    while (r < 0 && errno == EINTR);
+    return r == 1;
+}
+
+bool TFichierLecture::Encore() {
+    if (debut_ < fin_) return true;
+    char c;
+    if (Lire(&c, 1) != 1) return false;
+    --debut_; // the buffer was empty, so the byte just read stays in it, unread again
+    return true;
+}
+
+TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& contenu,
+                                    std::size_t limite) {
+    contenu.clear();
+    TFichierLecture fichier(chemin);
+    const TResultatLecture r = fichier.LireJusque(contenu, limite);
+    if (r != TResultatLecture::Lu) std::string().swap(contenu);
+    return r;
+}
+
+std::optional<std::string> CheminSansCasse(const std::string& chemin) {
+    if (chemin.empty() || Existe(chemin)) return chemin;
+    std::string resolu = chemin[0] == '/' ? "/" : "";
+    std::size_t p = chemin[0] == '/' ? 1 : 0;
+    while (p <= chemin.size()) {
+        std::size_t q = chemin.find('/', p);
+        if (q == std::string::npos) q = chemin.size();
+        const std::string nom = chemin.substr(p, q - p);
+        const bool dernier = q == chemin.size();
+        if (!nom.empty()) {
+            const std::string dossier =
+                resolu.empty() || resolu == "/" ? resolu : resolu.substr(0, resolu.size() - 1);
+            std::string suivant = resolu + nom;
+            if (nom != "." && nom != ".." && !Existe(suivant)) {
+                const auto entree = EntreeSansCasse(dossier, nom);
+                if (!entree) return std::nullopt;
+                suivant = resolu + *entree;
+            }
+            resolu = suivant;
+        }
+        if (!dernier) resolu += '/';
+        p = q + 1;
+    }
+    return resolu;
+}

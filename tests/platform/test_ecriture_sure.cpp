@@ -1,0 +1,164 @@
+// A save leaves what the user had as it was: links stay links, permission bits stay, and a
+// folder where no new file can be made still takes the save of a file it holds.
+#include "Erreurs.h"
+#include "ImageEcriture.h"
+#include "ImageLecture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ecrivain = void (*)(const TBitmap&, const std::string&);
+using Lecteur = std::unique_ptr<TBitmap> (*)(const std::string&);
+
+struct TFormat {
+    const char* nom;
+    Ecrivain ecrire;
+    Lecteur lire;
+};
+
+// A drawing in the editor's colours, which both formats keep exactly.
+TBitmap Dessin() {
+    TBitmap b(32, 24, clBlanc);
+    for (int x = 0; x < 32; ++x)
+        b.SetPixel(x, 12, clNoir);
+    b.SetPixel(3, 3, 0x0000FF);
+    return b;
+}
+
+class EcritureSure : public ::testing::TestWithParam<TFormat> {
+  protected:
+    void SetUp() override {
+        std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(nom.begin(), nom.end(), '/', '_');
+        dossier_ = fs::temp_directory_path() /
+                   ("virolac-ecriture-" + std::to_string(::getpid()) + "-" + nom);
+        fs::remove_all(dossier_);
+        fs::create_directories(dossier_);
+    }
+    void TearDown() override {
+        fs::permissions(dossier_, fs::perms::owner_all);
+        fs::remove_all(dossier_);
+    }
+    std::string Chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
+    void Ancien(const std::string& nom) const {
+        std::ofstream(Chemin(nom), std::ios::binary) << "ancien contenu";
+    }
+    bool EstLeDessin(const std::string& chemin) const {
+        const auto b = GetParam().lire(chemin);
+        return b && b->MemesPixels(Dessin());
+    }
+    // Entries of the folder: a temporary file left behind would add one.
+    long Entrees() const {
+        return std::distance(fs::directory_iterator(dossier_), fs::directory_iterator());
+    }
+    fs::path dossier_;
+};
+
+} // namespace
+
+TEST_P(EcritureSure, UnLienSymboliqueResteUnLienEtSaCibleRecoitLImage) {
+    Ancien("vraie.img");
+    fs::create_symlink("vraie.img", Chemin("lien.img"));
+    fs::create_directories(dossier_ / "ailleurs");
+    Ancien("ailleurs/loin.img");
+    fs::create_symlink(Chemin("ailleurs/loin.img"), Chemin("absolu.img"));
+    fs::create_symlink("lien.img", Chemin("lien_de_lien.img"));
+
+    GetParam().ecrire(Dessin(), Chemin("lien_de_lien.img"));
+    GetParam().ecrire(Dessin(), Chemin("absolu.img"));
+    EXPECT_TRUE(fs::is_symlink(Chemin("lien_de_lien.img")));
+    EXPECT_TRUE(fs::is_symlink(Chemin("lien.img")));
+    EXPECT_TRUE(fs::is_symlink(Chemin("absolu.img")));
+    EXPECT_EQ(fs::read_symlink(Chemin("lien.img")), "vraie.img");
+    EXPECT_TRUE(EstLeDessin(Chemin("vraie.img")));
+    EXPECT_TRUE(EstLeDessin(Chemin("ailleurs/loin.img")));
+    EXPECT_EQ(Entrees(), 5); // absolu, ailleurs, lien, lien_de_lien, vraie
+}
+
+TEST_P(EcritureSure, UnFichierExistantGardeSesDroits) {
+    for (const mode_t droits : {0640, 0600, 0664}) {
+        Ancien("a.img");
+        ASSERT_EQ(::chmod(Chemin("a.img").c_str(), droits), 0);
+        GetParam().ecrire(Dessin(), Chemin("a.img"));
+        struct stat etat {};
+        ASSERT_EQ(::stat(Chemin("a.img").c_str(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 07777, droits) << std::oct << droits;
+        EXPECT_TRUE(EstLeDessin(Chemin("a.img")));
+    }
+}
+
+// A folder in which the user may not create files, holding a file that the user may write:
+// the file is written in place. Root may create files anywhere, so as root the save runs
+// in a child process that has become the unprivileged user "nobody".
+TEST_P(EcritureSure, UnDossierEnLectureSeuleAvecUnFichierInscriptible) {
+    Ancien("a.img");
+    ASSERT_EQ(::chmod(Chemin("a.img").c_str(), 0666), 0);
+    struct stat avant {};
+    ASSERT_EQ(::stat(Chemin("a.img").c_str(), &avant), 0);
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dossier_, root ? fs::perms(0755) : fs::perms(0555));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        // Without that right, the usual way (a temporary file, then a rename) is closed.
+        std::string essai = Chemin(".essai-XXXXXX");
+        const int fd = ::mkstemp(essai.data());
+        if (fd >= 0) ::_exit(4);
+        try {
+            GetParam().ecrire(Dessin(), Chemin("a.img"));
+        } catch (const Exception&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    ASSERT_TRUE(WIFEXITED(statut));
+    ASSERT_EQ(WEXITSTATUS(statut), 0);
+    struct stat apres {};
+    ASSERT_EQ(::stat(Chemin("a.img").c_str(), &apres), 0);
+    EXPECT_EQ(apres.st_ino, avant.st_ino); // the same file, written in place
+    EXPECT_TRUE(EstLeDessin(Chemin("a.img")));
+    EXPECT_EQ(Entrees(), 1);
+}
+
+TEST_P(EcritureSure, SansDroitDeCreerNiDEcrireLErreurEstLaMeme) {
+    Ancien("a.img");
+    ASSERT_EQ(::chmod(Chemin("a.img").c_str(), 0644), 0);
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dossier_, root ? fs::perms(0755) : fs::perms(0555));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        try {
+            GetParam().ecrire(Dessin(), Chemin("a.img"));
+        } catch (const EFCreateError& e) {
+            ::_exit(std::string(e.what()) == "Impossible de créer le fichier " + Chemin("a.img")
+                        ? 0
+                        : 2);
+        }
+        ::_exit(1);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    std::ifstream f(Chemin("a.img"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "ancien contenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EcritureSure,
+                         ::testing::Values(TFormat{"BMP", &EnregistrerBMP, &LireBMP},
+                                           TFormat{"GIF", &EnregistrerGIF, &LireGIF}),
+                         [](const auto& info) { return std::string(info.param.nom); });
