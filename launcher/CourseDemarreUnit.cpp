@@ -3,6 +3,7 @@
 
 #include "BoiteMessage.h"
 #include "Course.h"
+#include "Course_Editeur.h"
 #include "Demarreur.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -62,6 +64,13 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     connect(Editeur, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
 
+    // The editor's "Essayer" opens its track as "Demarrer" does.
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur))
+        formEditeur->OuvrirCourse = [lanceur = QPointer<TCourseDemarreur>(this)](
+                                        const std::string& dossier, const std::string& fichier) {
+            if (lanceur) lanceur->OuvrirCourse(dossier, fichier);
+        };
+
     if (const QScreen* ecran = QGuiApplication::primaryScreen())
         move(ecran->availableGeometry().center() - rect().center());
     ExecuterGarde([this] { FormCreate(); });
@@ -97,23 +106,36 @@ void TCourseDemarreur::DemarrerClick() {
         AfficherErreur("Course introuvable.");
         return;
     }
+    OuvrirCourse(dossier_, *choisi);
+}
+
+void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier) {
+    NbJoueurs->interpretText();
     // Track names are bare names of the listed folder, which stays the one they are read from.
-    QDir::setCurrent(QString::fromStdString(dossier_));
+    QDir::setCurrent(QString::fromStdString(dossier));
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();
-    course->DemarrerPartie(static_cast<std::uint8_t>(NbJoueurs->value()), *choisi);
+    course->DemarrerPartie(static_cast<std::uint8_t>(NbJoueurs->value()), fichier);
 }
 
 void TCourseDemarreur::EditeurClick() {
     if (!editeur_) return;
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur_))
+        formEditeur->PreparerDessin();
     editeur_->show();
     editeur_->raise();
     editeur_->activateWindow();
 }
 
 void TCourseDemarreur::closeEvent(QCloseEvent* event) {
-    // The main window: closing it ends the program and every window with it.
+    // The main window: closing it ends the program and every window with it, once the
+    // editor's unsaved drawing is saved or given up.
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur_);
+        formEditeur && !formEditeur->AccepterFermeture()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }

@@ -39,6 +39,8 @@ std::int32_t CompterOccurrences(const std::string& separateur, const std::string
 // neither BMP nor GIF or an image that is not 640x480.
 std::shared_ptr<TBitmap> ChargerImage(const std::string& nom);
 bool FormatCorrect(const TBitmap* bitmap);
+// The error box's text for an image that is not 640x480 (the editor opens images too).
+std::string TexteFormatIncorrect(const std::string& chemin);
 
 // Back to the state at program start (for tests and tools that load many tracks).
 void ReinitialiserChargeur();

@@ -25,6 +25,10 @@ bool FormatCorrect(const TBitmap* bitmap) {
            bitmap->Width() == LargeurPlateau;
 }
 
+std::string TexteFormatIncorrect(const std::string& chemin) {
+    return "Erreur de chargement : l'image (" + chemin + ") n'a pas le format correct (640x480).";
+}
+
 std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
     // The path as the user is shown it; the readers turn "\" into the local separator.
     const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
@@ -35,7 +39,6 @@ std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
     else if (extension == "GIF")
         bitmap = LireGIF(chemin);
     if (FormatCorrect(bitmap.get())) return bitmap;
-    AfficherErreur("Erreur de chargement : l'image (" + chemin +
-                   ") n'a pas le format correct (640x480).");
+    AfficherErreur(TexteFormatIncorrect(chemin));
     return nullptr;
 }

@@ -176,6 +176,12 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
     fichier.Valider();
 }
 
+void EnregistrerOctets(const std::string& octets, const std::string& chemin) {
+    TFichierProvisoire fichier(chemin);
+    fichier.Ecrire(octets.data(), octets.size());
+    fichier.Valider();
+}
+
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
     const int l = image.Width(), h = image.Height();
     if (l > 0xFFFF || h > 0xFFFF) EchecCreation(chemin); // GIF sizes are 16-bit

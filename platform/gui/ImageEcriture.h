@@ -16,6 +16,9 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
 // One LZW-coded image whose colours are reduced to the 216-colour cube, no dithering.
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin);
 
+// Any other file (a track file) written the same safe way, byte for byte.
+void EnregistrerOctets(const std::string& octets, const std::string& chemin);
+
 // The cube level (0..5) of one 8-bit channel: 0..47 -> 0, 48..98 -> 1, ..., 252..255 -> 5.
 constexpr std::uint8_t NiveauCube(int v) {
     return static_cast<std::uint8_t>((v + 3) / 51);
