@@ -7,7 +7,7 @@
 namespace {
 
 class TBoiteConsole : public TBoiteMessage {
-  public:
+public:
     void Afficher(TGenreMessage genre, const std::string& texte) override {
         std::cerr << (genre == TGenreMessage::Information ? "" : "Erreur : ") << texte << '\n';
     }
@@ -27,9 +27,7 @@ thread_local std::shared_ptr<TBoiteMessage> boiteDuFil;
 
 } // namespace
 
-TBoiteMessage& BoiteMessage() {
-    return boiteDuFil ? *boiteDuFil : *Courante();
-}
+TBoiteMessage& BoiteMessage() { return boiteDuFil ? *boiteDuFil : *Courante(); }
 
 TReponseQuestion TBoiteMessage::Questionner(const std::string&) {
     return TReponseQuestion::Annuler;
@@ -78,6 +76,4 @@ TBoiteMessageTemporaire::TBoiteMessageTemporaire()
     boiteDuFil = boite_;
 }
 
-TBoiteMessageTemporaire::~TBoiteMessageTemporaire() {
-    boiteDuFil = precedente_;
-}
+TBoiteMessageTemporaire::~TBoiteMessageTemporaire() { boiteDuFil = precedente_; }

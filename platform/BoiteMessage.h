@@ -17,7 +17,7 @@ enum class TGenreMessage {
 enum class TReponseQuestion { Enregistrer, NePasEnregistrer, Annuler };
 
 class TBoiteMessage {
-  public:
+public:
     virtual ~TBoiteMessage() = default;
     // Shows the text (UTF-8) and returns only once the user has closed the box.
     virtual void Afficher(TGenreMessage genre, const std::string& texte) = 0;
@@ -45,7 +45,7 @@ void ExecuterGarde(const std::function<void()>& gestionnaire);
 // "box" is open (a test can look at the state of things at that moment). A question is
 // recorded as a message of the kind Question and answered with `Reponse`.
 class TBoiteMessageEnregistreuse : public TBoiteMessage {
-  public:
+public:
     struct TMessage {
         TGenreMessage genre;
         std::string texte;
@@ -60,7 +60,7 @@ class TBoiteMessageEnregistreuse : public TBoiteMessage {
 // Installs a recorder for the life of a scope, on the calling thread, and restores the
 // earlier box after it.
 class TBoiteMessageTemporaire {
-  public:
+public:
     TBoiteMessageTemporaire();
     ~TBoiteMessageTemporaire();
     TBoiteMessageTemporaire(const TBoiteMessageTemporaire&) = delete;
@@ -68,7 +68,7 @@ class TBoiteMessageTemporaire {
     TBoiteMessageEnregistreuse& operator*() { return *boite_; }
     TBoiteMessageEnregistreuse* operator->() { return boite_.get(); }
 
-  private:
+private:
     std::shared_ptr<TBoiteMessageEnregistreuse> boite_;
     std::shared_ptr<TBoiteMessage> precedente_;
 };
