@@ -57,16 +57,6 @@ QIcon Echantillon(TCouleur c) {
     return QIcon(pixmap);
 }
 
-// A file dialog with French labels (Qt's own dialog, whose labels can be set).
-void Franciser(QFileDialog& d, const QString& nom, const QString& accepter) {
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
-    d.setLabelText(QFileDialog::FileName, nom);
-    d.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
-    d.setLabelText(QFileDialog::Accept, accepter);
-    d.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
-}
-
 } // namespace
 
 TPaintBoxCircuit::TPaintBoxCircuit(QWidget* parent) : QWidget(parent) {
@@ -114,26 +104,31 @@ void TDialogueEnregistrementQt::ProposerNom(const std::string& nom, int indexFil
     dernierFiltre_ = std::clamp(indexFiltre, 1, 2);
 }
 
-bool TDialogueOuvertureQt::Executer(std::string& chemin) {
-    QFileDialog dialogue(parent_, QStringLiteral("Ouvrir une image"));
-    Franciser(dialogue, QStringLiteral("Nom du fichier :"), QStringLiteral("Ouvrir"));
-    dialogue.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogue.setFileMode(QFileDialog::ExistingFile);
-    dialogue.setNameFilters({QStringLiteral("Images (*.bmp *.BMP *.gif *.GIF)"),
-                             QStringLiteral("Tous les fichiers (*)")});
-    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return false;
-    chemin = dialogue.selectedFiles().first().toStdString();
-    return true;
-}
-
-bool TDialoguePisteQt::Executer(std::string& chemin) {
-    QFileDialog dialogue(parent_, QStringLiteral("Enregistrer la piste"));
-    Franciser(dialogue, QStringLiteral("Nom de la piste :"), QStringLiteral("Enregistrer"));
-    dialogue.setAcceptMode(QFileDialog::AcceptSave);
-    dialogue.setFileMode(QFileDialog::AnyFile);
-    // As for images, a file with the same name is replaced without a question.
-    dialogue.setOption(QFileDialog::DontConfirmOverwrite);
-    dialogue.setNameFilters({QStringLiteral("Pistes (*.pcr)")});
+bool TDialogueCheminQt::Executer(std::string& chemin) {
+    const bool ouvrir = usage_ == TUsage::OuvrirImage;
+    QFileDialog dialogue(parent_, ouvrir ? QStringLiteral("Ouvrir une image")
+                                         : QStringLiteral("Enregistrer la piste"));
+    if (ouvrir) {
+        dialogue.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogue.setFileMode(QFileDialog::ExistingFile);
+        dialogue.setNameFilters({QStringLiteral("Images (*.bmp *.BMP *.gif *.GIF)"),
+                                 QStringLiteral("Tous les fichiers (*)")});
+    } else {
+        dialogue.setAcceptMode(QFileDialog::AcceptSave);
+        dialogue.setFileMode(QFileDialog::AnyFile);
+        // As for images, a file with the same name is replaced without a question.
+        dialogue.setOption(QFileDialog::DontConfirmOverwrite);
+        dialogue.setNameFilters({QStringLiteral("Pistes (*.pcr)")});
+    }
+    // Labels last: a change of mode puts the platform's own texts back.
+    dialogue.setOption(QFileDialog::DontUseNativeDialog); // its labels can be set
+    dialogue.setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
+    dialogue.setLabelText(QFileDialog::FileName, ouvrir ? QStringLiteral("Nom du fichier :")
+                                                        : QStringLiteral("Nom de la piste :"));
+    dialogue.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialogue.setLabelText(QFileDialog::Accept,
+                          ouvrir ? QStringLiteral("Ouvrir") : QStringLiteral("Enregistrer"));
+    dialogue.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return false;
     chemin = dialogue.selectedFiles().first().toStdString();
     return true;
@@ -142,8 +137,10 @@ bool TDialoguePisteQt::Executer(std::string& chemin) {
 TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     : QMainWindow(parent),
       SavePictureDialogCircuit(std::make_unique<TDialogueEnregistrementQt>(this)),
-      dialogueOuverture_(std::make_unique<TDialogueOuvertureQt>(this)),
-      dialoguePiste_(std::make_unique<TDialoguePisteQt>(this)) {
+      dialogueOuverture_(
+          std::make_unique<TDialogueCheminQt>(this, TDialogueCheminQt::TUsage::OuvrirImage)),
+      dialoguePiste_(
+          std::make_unique<TDialogueCheminQt>(this, TDialogueCheminQt::TUsage::EnregistrerPiste)) {
     setWindowTitle(QStringLiteral("Editeur de Circuit"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Closing only hides the editor; it must not end the program on its own.

@@ -56,22 +56,15 @@ class TDialogueEnregistrementQt : public TDialogueEnregistrement {
 };
 
 // The platform's file dialogs for opening an image and for naming a track, in French.
-class TDialogueOuvertureQt : public TDialogueChemin {
+class TDialogueCheminQt : public TDialogueChemin {
   public:
-    explicit TDialogueOuvertureQt(QWidget* parent) : parent_(parent) {}
+    enum class TUsage { OuvrirImage, EnregistrerPiste };
+    TDialogueCheminQt(QWidget* parent, TUsage usage) : parent_(parent), usage_(usage) {}
     bool Executer(std::string& chemin) override;
 
   private:
     QWidget* parent_;
-};
-
-class TDialoguePisteQt : public TDialogueChemin {
-  public:
-    explicit TDialoguePisteQt(QWidget* parent) : parent_(parent) {}
-    bool Executer(std::string& chemin) override;
-
-  private:
-    QWidget* parent_;
+    TUsage usage_;
 };
 
 class TFormEditeurCourse : public QMainWindow, private TVueEditeur {

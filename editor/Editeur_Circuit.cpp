@@ -1,11 +1,9 @@
 // The editor's routines: new drawing, modes, freehand lines, zone fills and saving.
 #include "Editeur_Circuit.h"
 
-#include "BoiteMessage.h"
 #include "Canvas.h"
 #include "Course_ChargementCircuit.h"
 #include "ImageEcriture.h"
-#include "ImageLecture.h"
 
 namespace {
 
@@ -88,16 +86,8 @@ void ColorierUneZone(TEditeurCircuit& e, TVueEditeur& vue, int X, int Y) {
 }
 
 bool OuvrirDessin(TEditeurCircuit& e, const std::string& chemin) {
-    const std::string extension = ExtensionMajuscule(chemin);
-    std::unique_ptr<TBitmap> image;
-    if (extension == "BMP")
-        image = LireBMP(chemin);
-    else if (extension == "GIF")
-        image = LireGIF(chemin);
-    if (!FormatCorrect(image.get())) {
-        AfficherErreur(TexteFormatIncorrect(chemin));
-        return false;
-    }
+    std::unique_ptr<TBitmap> image = LireImageControlee(chemin, ExtensionMajuscule(chemin));
+    if (!image) return false;
     PoserDessin(e, std::move(image));
     return true;
 }

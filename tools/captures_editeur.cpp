@@ -4,12 +4,12 @@
 //   ETAPE: "dessin" (the ring drawn, zoned, its checkpoints and starts), "verification" (the
 //   track saved in DOSSIER and its check shown), "course" (a race opened by "Essayer", a
 //   few moves played). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
-#include "AnneauEditeur.h"
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "EditeurPilote.h"
 #include "Editeur_Verification.h"
 
 #include <QApplication>
@@ -34,8 +34,8 @@ void Noter(const QString& dossier, const QString& nom, const QWidget& w) {
     QFile f(dossier + "/fenetres.txt");
     if (!f.open(QIODevice::Append | QIODevice::Text)) return;
     const QRect r = w.frameGeometry();
-    QTextStream(&f) << nom << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' '
-                    << r.height() << '\n';
+    QTextStream(&f) << nom << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height()
+                    << '\n';
 }
 
 } // namespace
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(300, [&] {
         QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
-        anneau::DessinerAnneau(editeur);
-        anneau::PlacerDeparts(editeur);
+        pilote::DessinerAnneau(editeur);
+        pilote::PlacerDeparts(editeur);
         Noter(dossier, "editeur", editeur);
         if (etape == "dessin") return;
         editeur.EnregistrerPiste1->trigger();
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         course->move(120, 60);
         course->raise();
         for (int coup = 0; coup < 14; ++coup) {
-            const TPoint p = anneau::CoupSuivant(*course->Partie(), 0);
+            const TPoint p = pilote::CoupSuivant(*course->Partie(), 0);
             QTest::mouseClick(course, Qt::LeftButton, {}, QPoint(p.X, p.Y));
         }
         QTest::mouseMove(course, QPoint(500, 300));

@@ -39,8 +39,11 @@ std::int32_t CompterOccurrences(const std::string& separateur, const std::string
 // neither BMP nor GIF or an image that is not 640x480.
 std::shared_ptr<TBitmap> ChargerImage(const std::string& nom);
 bool FormatCorrect(const TBitmap* bitmap);
-// The error box's text for an image that is not 640x480 (the editor opens images too).
-std::string TexteFormatIncorrect(const std::string& chemin);
+// Reads the image at `chemin` by its extension ("BMP" or "GIF", upper case) and checks its
+// size: nullptr, after the error box, for another extension or a size other than 640x480.
+// The editor opens images with it too.
+std::unique_ptr<TBitmap> LireImageControlee(const std::string& chemin,
+                                            const std::string& extension);
 
 // Back to the state at program start (for tests and tools that load many tracks).
 void ReinitialiserChargeur();

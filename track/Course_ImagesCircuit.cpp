@@ -25,20 +25,21 @@ bool FormatCorrect(const TBitmap* bitmap) {
            bitmap->Width() == LargeurPlateau;
 }
 
-std::string TexteFormatIncorrect(const std::string& chemin) {
-    return "Erreur de chargement : l'image (" + chemin + ") n'a pas le format correct (640x480).";
-}
-
-std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
-    // The path as the user is shown it; the readers turn "\" into the local separator.
-    const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
-    const std::string extension = Extension(nom);
-    std::shared_ptr<TBitmap> bitmap;
+std::unique_ptr<TBitmap> LireImageControlee(const std::string& chemin,
+                                            const std::string& extension) {
+    std::unique_ptr<TBitmap> bitmap;
     if (extension == "BMP")
         bitmap = LireBMP(chemin);
     else if (extension == "GIF")
         bitmap = LireGIF(chemin);
     if (FormatCorrect(bitmap.get())) return bitmap;
-    AfficherErreur(TexteFormatIncorrect(chemin));
+    AfficherErreur("Erreur de chargement : l'image (" + chemin +
+                   ") n'a pas le format correct (640x480).");
     return nullptr;
+}
+
+std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
+    // The path as the user is shown it; the readers turn "\" into the local separator.
+    const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
+    return LireImageControlee(chemin, Extension(nom));
 }

@@ -1,9 +1,9 @@
 // The editor as a track workshop, driven with real events: opening images, undo and redo,
 // the title mark, checkpoint lines and start points, and a track written, checked and lapped.
-#include "AnneauEditeur.h"
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Editeur.h"
+#include "EditeurPilote.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
 #include "ImageEcriture.h"
@@ -12,18 +12,22 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
-using anneau::Cliquer;
-using anneau::Glisser;
+using pilote::Cliquer;
+using pilote::CouleurEcran;
+using pilote::Glisser;
 
 namespace {
 
@@ -57,19 +61,6 @@ struct TDialogueChemins : TDialogueChemin {
         return !chemin.empty();
     }
 };
-
-TCouleur CouleurEcran(const QImage& ecran, int x, int y) {
-    const QRgb p = ecran.pixel(x, y);
-    return static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
-}
-
-int Compter(const TBitmap& b, TCouleur c) {
-    int n = 0;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            n += b.Pixel(x, y) == c;
-    return n;
-}
 
 } // namespace
 
@@ -136,6 +127,60 @@ class TestAtelier : public QObject {
         }
     }
 
+    void dialoguesReelsEnFrancais_data() {
+        QTest::addColumn<int>("usage");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QStringList>("filtres");
+        QTest::newRow("ouvrir") << int(TDialogueCheminQt::TUsage::OuvrirImage) << "Ouvrir une image"
+                                << "Nom du fichier :"
+                                << "Ouvrir"
+                                << QStringList{"Images (*.bmp *.BMP *.gif *.GIF)",
+                                               "Tous les fichiers (*)"};
+        QTest::newRow("piste") << int(TDialogueCheminQt::TUsage::EnregistrerPiste)
+                               << "Enregistrer la piste"
+                               << "Nom de la piste :"
+                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"};
+    }
+    // The real dialogs, answered by a timer: French labels, their filters, the path chosen.
+    void dialoguesReelsEnFrancais() {
+        QFETCH(int, usage);
+        QFETCH(QString, titre);
+        QFETCH(QString, nom);
+        QFETCH(QString, bouton);
+        QFETCH(QStringList, filtres);
+        EnregistrerBMP(TBitmap(640, 480), Chemin("piste.bmp"));
+        TDialogueCheminQt reel(form.get(), TDialogueCheminQt::TUsage(usage));
+        QString titreVu, nomVu, boutonVu, annulerVu;
+        QStringList filtresVus;
+        QTimer::singleShot(5000, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            titreVu = d->windowTitle();
+            nomVu = d->labelText(QFileDialog::FileName);
+            boutonVu = d->labelText(QFileDialog::Accept);
+            for (auto* b : d->findChildren<QPushButton*>())
+                if (b->text() != boutonVu) annulerVu = b->text();
+            filtresVus = d->nameFilters();
+            auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!champ) return d->reject();
+            champ->setText(dossier->filePath("piste.bmp"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        std::string chemin;
+        QVERIFY(reel.Executer(chemin));
+        QCOMPARE(chemin, Chemin("piste.bmp"));
+        QCOMPARE(titreVu, titre);
+        QCOMPARE(nomVu, nom);
+        QCOMPARE(boutonVu, bouton);
+        QCOMPARE(annulerVu, QString("Annuler"));
+        QCOMPARE(filtresVus, filtres);
+    }
+
     // "Editeur" makes a blank drawing once; later calls leave the drawing alone.
     void dessinPretUneFois() {
         QVERIFY(!form->Editeur().ImageCircuit);
@@ -144,7 +189,7 @@ class TestAtelier : public QObject {
         form->ButtonContinu->click();
         Glisser(zone, {{10, 10}, {100, 10}});
         form->PreparerDessin();
-        QVERIFY(Compter(Dessin(), clNoir) > 0);
+        QVERIFY(pilote::CompterCouleur(Dessin(), clNoir) > 0);
         QCOMPARE(form->windowTitle(), QString("Editeur de Circuit *"));
     }
 
@@ -208,7 +253,7 @@ class TestAtelier : public QObject {
         form->ButtonContinu->click();
         Glisser(zone, {{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}});
         etats.push_back(Dessin());
-        anneau::Choisir(*form, "Sable");
+        pilote::Choisir(*form, "Sable");
         Cliquer(zone, {200, 200});
         etats.push_back(Dessin());
         Cliquer(zone, {500, 400});
@@ -346,22 +391,22 @@ class TestAtelier : public QObject {
         form->PreparerDessin();
         form->ButtonContinu->click();
         Glisser(zone, {{0, 200}, {640, 200}});
-        const int noirs = Compter(Dessin(), clNoir);
+        const int noirs = pilote::CompterCouleur(Dessin(), clNoir);
         form->Checkpoints1->trigger();
         QVERIFY(form->Checkpoints1->isChecked());
         QVERIFY(!form->Editeur().ModeTrait && !form->Editeur().ModeZonage);
         QCOMPARE(form->StatusBarCircuit->currentMessage(), QString("Checkpoints : aucun"));
-        anneau::Deplacer(zone, {50, 50});
+        pilote::Deplacer(zone, {50, 50});
         QCOMPARE(zone->cursor().shape(), Qt::CrossCursor);
 
         QTest::mousePress(zone, Qt::LeftButton, Qt::NoModifier, {100, 150});
-        anneau::Deplacer(zone, {100, 250});
+        pilote::Deplacer(zone, {100, 250});
         // The line follows the pointer over the drawing before it is drawn.
-        QCOMPARE(Compter(Dessin(), 0x0000FF), 0);
+        QCOMPARE(pilote::CompterCouleur(Dessin(), 0x0000FF), 0);
         QCOMPARE(CouleurEcran(zone->grab().toImage(), 100, 170), TCouleur{0x0000FF});
         QTest::mouseRelease(zone, Qt::LeftButton, Qt::NoModifier, {100, 250});
         Glisser(zone, {{300, 150}, {300, 250}});
-        QCOMPARE(Compter(Dessin(), clNoir), noirs);
+        QCOMPARE(pilote::CompterCouleur(Dessin(), clNoir), noirs);
         QCOMPARE(Dessin().Pixel(100, 170), TCouleur{0x0000FF});
         QCOMPARE(Dessin().Pixel(300, 230), TCouleur{0xFF0000});
         int large = 0;
@@ -372,7 +417,7 @@ class TestAtelier : public QObject {
                  QString("Checkpoints : 1 rouge, 2 bleu (arrivée)"));
 
         form->Annuler1->trigger();
-        QCOMPARE(Compter(Dessin(), 0xFF0000), 0);
+        QCOMPARE(pilote::CompterCouleur(Dessin(), 0xFF0000), 0);
         QCOMPARE(form->StatusBarCircuit->currentMessage(),
                  QString("Checkpoints : 1 rouge (arrivée)"));
         // A click without a drag draws nothing.
@@ -455,10 +500,10 @@ class TestAtelier : public QObject {
     // game loads without a box, that the checker finds clean, and on which a lap is made.
     void pisteEnregistreeVerifieeEtJouable() {
         form->PreparerDessin();
-        anneau::DessinerAnneau(*form);
+        pilote::DessinerAnneau(*form);
         QCOMPARE(form->StatusBarCircuit->currentMessage(),
                  QString("Checkpoints : 1 rouge, 2 bleu (arrivée)"));
-        anneau::PlacerDeparts(*form);
+        pilote::PlacerDeparts(*form);
         TOptionsVerification options;
         options.Recherche.Duree = std::chrono::seconds(120); // a sanitizer build is slower
         form->DefinirOptionsVerification(options);
@@ -512,7 +557,7 @@ class TestAtelier : public QObject {
         partie.Joueurs.push_back(std::make_unique<TJoueurInfos>(partie.Circuit.Departs[1]));
         CalculerCibles(partie);
         for (int coup = 0; coup < 200 && partie.Joueur(0).Tours == 0; ++coup) {
-            const TPoint p = anneau::CoupSuivant(partie, 0);
+            const TPoint p = pilote::CoupSuivant(partie, 0);
             QVERIFY(CoupValide(partie, 0, p));
             JouerCoup(partie, 0, p);
         }

@@ -1,11 +1,11 @@
 // The whole program as a user goes through it: draw and zone a track in the editor, save
 // it as GIF, write its track file, start it from the launcher and drive a lap; then the
 // same without writing anything by hand, from the editor's track menu to a lap.
-#include "AnneauEditeur.h"
 #include "BoiteMessage.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "EditeurPilote.h"
 #include "Editeur_Verification.h"
 #include "PisteFichiers.h"
 
@@ -133,8 +133,8 @@ class TestProgramme : public QObject {
         QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(&editeur));
         QVERIFY(editeur.Editeur().ImageCircuit); // a blank drawing, ready
-        anneau::DessinerAnneau(editeur);
-        anneau::PlacerDeparts(editeur);
+        pilote::DessinerAnneau(editeur);
+        pilote::PlacerDeparts(editeur);
         editeur.EnregistrerPiste1->trigger();
         TDialogueVerificationPiste* resultat = editeur.DialogueVerification();
         QVERIFY(resultat && resultat->isVisible());
@@ -151,7 +151,7 @@ class TestProgramme : public QObject {
         QCOMPARE(course->Partie()->Circuit.Nom, std::string("anneau"));
 
         for (int coup = 0; coup < 200 && boite->messages.empty(); ++coup) {
-            const TPoint p = anneau::CoupSuivant(*course->Partie(), 0);
+            const TPoint p = pilote::CoupSuivant(*course->Partie(), 0);
             QTest::mousePress(course, Qt::LeftButton, {}, QPoint(p.X, p.Y));
             QTest::mouseRelease(course, Qt::LeftButton, {}, QPoint(p.X, p.Y));
         }
