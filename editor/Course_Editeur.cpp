@@ -192,18 +192,14 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     ComboBoxCouleur->setObjectName(QStringLiteral("ComboBoxCouleur"));
     ComboBoxCouleur->setEditable(false);
     ComboBoxCouleur->setGeometry(8, 88, 97, 21);
-    std::vector<QString> noms;
-    for (const TTerrain& t : Terrains)
-        noms.push_back(QString::fromUtf8(t.Nom.data(), static_cast<qsizetype>(t.Nom.size())));
-    std::sort(noms.begin(), noms.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    std::vector<TTerrain> terrains(Terrains.begin(), Terrains.end());
+    std::sort(terrains.begin(), terrains.end(), [](const TTerrain& a, const TTerrain& b) {
+        return QString::compare(Texte(std::string(a.Nom)), Texte(std::string(b.Nom)),
+                                Qt::CaseInsensitive) < 0;
     });
-    for (const QString& n : noms) {
-        TCouleur c = Terrains[0].Couleur;
-        for (const TTerrain& t : Terrains)
-            if (n == Texte(std::string(t.Nom))) c = t.Couleur;
-        ComboBoxCouleur->addItem(Echantillon(c), n);
-    }
+    // Each name with a small swatch of its colour.
+    for (const TTerrain& t : terrains)
+        ComboBoxCouleur->addItem(Echantillon(t.Couleur), Texte(std::string(t.Nom)));
     ComboBoxCouleur->setIconSize(QSize(10, 10));
     ComboBoxCouleur->setCurrentIndex(-1);
 
@@ -243,9 +239,9 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     PaintBoxCircuit->SurPresse = [this](QMouseEvent* e) { PaintBoxCircuitMouseDown(e); };
     PaintBoxCircuit->SurMouvement = [this](QMouseEvent* e) { PaintBoxCircuitMouseMove(e); };
     PaintBoxCircuit->SurRelachement = [this](QMouseEvent* e) { PaintBoxCircuitMouseUp(e); };
+    PaintBoxCircuit->SurPeinture = [this](QPainter& p) { PaintBoxCircuitPaint(p); };
     fils_.setMaxThreadCount(1);
     MettreAJour();
-    PaintBoxCircuit->SurPeinture = [this](QPainter& p) { PaintBoxCircuitPaint(p); };
 
     FormCreate();
 }
