@@ -3,6 +3,7 @@
 
 #include "BoiteMessage.h"
 #include "Canvas.h"
+#include "EcritureSure.h"
 #include "ImageEcriture.h"
 #include "VerifierCircuit.h"
 
@@ -258,7 +259,7 @@ TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& dep
     const std::string prefixe = dossier.empty() ? std::string() : dossier + "/";
     piste.Image = prefixe + image;
     EnregistrerBMP(dessin, piste.Image);
-    EnregistrerOctets(TextePiste(dessin, nom, image, departs), prefixe + piste.Fichier);
+    EcrireFichierSur(prefixe + piste.Fichier, TextePiste(dessin, nom, image, departs));
     return piste;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -15,16 +16,16 @@
 #include <QPushButton>
 #include <QScreen>
 
-TSpinEditJoueurs::TSpinEditJoueurs(QWidget* parent) : QSpinBox(parent) {}
+TSpinEditNombre::TSpinEditNombre(QWidget* parent) : QSpinBox(parent) {}
 
-QValidator::State TSpinEditJoueurs::validate(QString&, int&) const {
+QValidator::State TSpinEditNombre::validate(QString&, int&) const {
     return QValidator::Acceptable;
 }
 
-void TSpinEditJoueurs::fixup(QString&) const {}
+void TSpinEditNombre::fixup(QString&) const {}
 
-int TSpinEditJoueurs::valueFromText(const QString& texte) const {
-    return NombreJoueurs(texte.toStdString());
+int TSpinEditNombre::valueFromText(const QString& texte) const {
+    return NombreDansBornes(texte.toStdString(), minimum(), maximum());
 }
 
 TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
@@ -32,13 +33,13 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       editeur_(editeur), dossier_(QDir::currentPath().toStdString()) {
     setWindowTitle(QStringLiteral("Virolac"));
-    setFixedSize(165, 266);
+    setFixedSize(165, 410);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setAutoFillBackground(true);
 
     Demarrer = new QPushButton(QStringLiteral("Demarrer"), this);
     Demarrer->setGeometry(8, 8, 145, 25);
-    NbJoueurs = new TSpinEditJoueurs(this);
+    NbJoueurs = new TSpinEditNombre(this);
     NbJoueurs->setGeometry(8, 40, 89, 22);
     NbJoueurs->setRange(1, 8);
     NbJoueurs->setSingleStep(1);
@@ -55,9 +56,35 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     Editeur = new QPushButton(QStringLiteral("Editeur"), this);
     Editeur->setGeometry(8, 232, 145, 25);
 
+    LabelOrdinateurs = new QLabel(QStringLiteral("Ordinateur(s) :"), this);
+    LabelOrdinateurs->move(8, 268);
+    LabelOrdinateurs->adjustSize();
+    NbOrdinateurs = new TSpinEditNombre(this);
+    NbOrdinateurs->setGeometry(8, 284, 89, 22);
+    NbOrdinateurs->setRange(0, 8);
+    NbOrdinateurs->setValue(0);
+    Niveau = new QComboBox(this);
+    Niveau->setGeometry(8, 314, 145, 21);
+    Niveau->addItems(
+        {QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
+    Niveau->setCurrentIndex(1);
+    LabelTours = new QLabel(QStringLiteral("Tours à faire (0 : sans fin) :"), this);
+    LabelTours->move(8, 344);
+    LabelTours->adjustSize();
+    NbTours = new TSpinEditNombre(this);
+    NbTours->setGeometry(8, 360, 89, 22);
+    NbTours->setRange(0, 99);
+    NbTours->setValue(0);
+    LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
+    LabelAide->move(8, 390);
+    LabelAide->adjustSize();
+
     setTabOrder(Demarrer, Circuits);
     setTabOrder(Circuits, Editeur);
     setTabOrder(Editeur, NbJoueurs);
+    setTabOrder(NbJoueurs, NbOrdinateurs);
+    setTabOrder(NbOrdinateurs, Niveau);
+    setTabOrder(Niveau, NbTours);
 
     connect(Demarrer, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { DemarrerClick(); }); });
@@ -116,7 +143,12 @@ void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::strin
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();
-    course->DemarrerPartie(static_cast<std::uint8_t>(NbJoueurs->value()), fichier);
+    NbOrdinateurs->interpretText();
+    NbTours->interpretText();
+    course->DemarrerCourse(EnteteCourse(NbJoueurs->value(), NbOrdinateurs->value(),
+                                        static_cast<TNiveau>(Niveau->currentIndex()),
+                                        NbTours->value()),
+                           fichier);
 }
 
 void TCourseDemarreur::EditeurClick() {

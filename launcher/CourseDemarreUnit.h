@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class TCourseMain;
 
-// The player count field: any text is allowed while typing; a text that is not a whole
-// number counts as 1, and a number outside 1..8 goes to the nearer bound when the field
-// is left.
-class TSpinEditJoueurs : public QSpinBox {
+// A count field (players, computers, laps): any text is allowed while typing; a text that
+// is not a whole number counts as the minimum, and a number outside the range goes to the
+// nearer bound when the field is left.
+class TSpinEditNombre : public QSpinBox {
     Q_OBJECT
   public:
-    explicit TSpinEditJoueurs(QWidget* parent);
+    explicit TSpinEditNombre(QWidget* parent);
 
   protected:
     QValidator::State validate(QString& texte, int& position) const override;
@@ -34,11 +35,18 @@ class TCourseDemarreur : public QWidget {
     explicit TCourseDemarreur(QWidget* editeur = nullptr);
 
     QPushButton* Demarrer;
-    TSpinEditJoueurs* NbJoueurs;
+    TSpinEditNombre* NbJoueurs;
     QLabel* Label2;
     QLabel* Label1;
     QListWidget* Circuits;
     QPushButton* Editeur;
+    // Below the original controls: computers, their level, the laps that win, the help key.
+    QLabel* LabelOrdinateurs;
+    TSpinEditNombre* NbOrdinateurs;
+    QComboBox* Niveau;
+    QLabel* LabelTours;
+    TSpinEditNombre* NbTours;
+    QLabel* LabelAide;
 
     void FormCreate();
     void ListerCircuits();

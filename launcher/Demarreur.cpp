@@ -48,7 +48,7 @@ std::optional<std::string> CircuitChoisi(const std::vector<std::string>& circuit
     return circuits.front();
 }
 
-int NombreJoueurs(const std::string& texte) {
+int NombreDansBornes(const std::string& texte, int minimum, int maximum) {
     std::size_t i = 0;
     while (i < texte.size() && texte[i] == ' ')
         ++i;
@@ -62,13 +62,17 @@ int NombreJoueurs(const std::string& texte) {
         t.erase(0, 1);
     }
     if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 1;
-    if (negatif) return 1;
+        return minimum;
     // Any run of digits is at least 0; long ones are simply large.
     const std::size_t chiffres = t.find_first_not_of('0');
-    if (chiffres == std::string::npos) return 1;
-    if (t.size() - chiffres > 2) return 8;
-    return std::clamp(std::stoi(t.substr(chiffres)), 1, 8);
+    if (chiffres == std::string::npos) return std::clamp(0, minimum, maximum);
+    if (negatif) return minimum;
+    if (t.size() - chiffres > 9) return maximum;
+    return std::clamp(std::stoi(t.substr(chiffres)), minimum, maximum);
+}
+
+int NombreJoueurs(const std::string& texte) {
+    return NombreDansBornes(texte, 1, 8);
 }
 
 bool CircuitExiste(const std::string& dossier, const std::string& nom) {

@@ -6,14 +6,23 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 
+#include "Course_Rejeu.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -37,7 +46,26 @@ std::int32_t Coordonnee(qreal v) {
     return static_cast<std::int32_t>(std::floor(v));
 }
 
+// A computer waits this long with its circle and aim line shown, so that people can follow.
+constexpr int PauseOrdinateur = 500; // ms
+
+class TDialogueRejeuQt : public TDialogueRejeu {
+  public:
+    std::optional<std::string> Nom(QWidget* parent) override {
+        const QString nom = QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Enregistrer le rejeu de la course"),
+            QStringLiteral("course.vlr"), QStringLiteral("Rejeux Virolac (*.vlr)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+        if (nom.isEmpty()) return std::nullopt;
+        return QFile::encodeName(nom).toStdString();
+    }
+};
+
 } // namespace
+
+std::shared_ptr<TDialogueRejeu> DialogueRejeuQt() {
+    return std::make_shared<TDialogueRejeuQt>();
+}
 
 TCourseMain::TCourseMain(QWidget* proprietaire)
     : QWidget(proprietaire, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -48,6 +76,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button); // seen only until the board is copied
     setMouseTracking(true);              // movements with no button held
+    setFocusPolicy(Qt::StrongFocus);     // the race's keys
     if (const QScreen* ecran =
             proprietaire ? proprietaire->screen() : QGuiApplication::primaryScreen()) {
         const QRect zone = ecran->availableGeometry();
@@ -55,18 +84,28 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     }
 }
 
-TCourseMain::~TCourseMain() = default;
+TCourseMain::~TCourseMain() {
+    Arreter();
+}
 
 void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fichier) {
+    DemarrerCourse(EnteteCourse(nbJoueurs, 0, TNiveau::Pilote, 0), fichier);
+}
+
+void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier) {
     // The race comes first, so that the window holds one whatever the load does.
     partie_ = std::make_unique<TPartieCourse>();
     TPartieCourse& partie = *partie_;
+    deroulement_ = TDeroulementCourse(entete);
+    fichierPiste_ =
+        QFile::encodeName(QDir::current().absoluteFilePath(QFile::decodeName(fichier.c_str())))
+            .toStdString();
     {
         const TRenseignementCircuit circuit = ChargerCircuit(fichier);
         partie.Circuit = circuit;
     }
     // A track has eight start points: more players than that have nowhere to start.
-    const int n = std::min<int>(nbJoueurs, TDeparts::Nombre);
+    const int n = std::min<int>(static_cast<int>(entete.Joueurs.size()), TDeparts::Nombre);
     try {
         for (int k = 1; k <= n; ++k)
             partie.Joueurs.push_back(std::make_unique<TJoueurInfos>(partie.Circuit.Departs[k]));
@@ -76,14 +115,35 @@ void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fich
         partie.Joueurs.clear(); // a half set-up race must not take moves
         throw;
     }
+    equipe_ = std::make_shared<TEquipeOrdinateurs>(
+        partie.Circuit, entete,
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ProchainTour();
 }
 
 void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
-    if (partie_) AfficherPlateau(*partie_, surface);
+    if (!partie_) return;
+    if (aides_.Aucune() || !partie_->Rendu || partie_->Rendu->Vide()) {
+        AfficherPlateau(*partie_, surface);
+        return;
+    }
+    // The aids go over a copy: the render buffer stays the board the rules drew.
+    TBitmap copie = *partie_->Rendu;
+    DessinerAides(copie, aides_, *partie_, deroulement_, ligne_);
+    surface.CopierImage(copie);
+}
+
+bool TCourseMain::OrdinateurAuVolant() const {
+    return partie_ && deroulement_.AuTourDUnOrdinateur(*partie_);
 }
 
 void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
-    if (!partie_) return;
+    if (!partie_ || OrdinateurAuVolant()) return;
+    Jouer(TPoint{X, Y});
+}
+
+void TCourseMain::Jouer(TPoint point) {
+    if (!partie_ || deroulement_.Terminee()) return;
     ++mouvementsEnCours_;
     struct TFin {
         TCourseMain& f;
@@ -94,7 +154,191 @@ void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
             }
         }
     } fin{*this};
-    CliquerPlateau(*partie_, X, Y, *this);
+    if (!CliquerPlateau(*partie_, point.X, point.Y, *this, &deroulement_)) return;
+    if (fermeturePendante_) return; // closed while its lap box was up
+    if (aides_.Ligne) DemanderLigne();
+    if (!aides_.Aucune()) update();
+    const std::string resultat = deroulement_.Resultat(*partie_);
+    if (!resultat.empty()) AfficherMessage(resultat);
+    if (fermeturePendante_) return;
+    ProchainTour();
+}
+
+void TCourseMain::ProchainTour() {
+    ++generation_;
+    ordinateurPret_ = pauseFinie_ = false;
+    if (!partie_ || !PartieJouable(*partie_) || !OrdinateurAuVolant()) return;
+    // The computer thinks off this thread; it plays once it has chosen and its pause is
+    // over, whichever comes last.
+    const std::uint64_t generation = generation_;
+    const int joueur = partie_->JoueurCourant;
+    const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie_, joueur);
+    reflexion_.Lancer([this, equipe = equipe_, joueur, etat,
+                       generation](const std::atomic<bool>& arret) {
+        const TPoint clic = equipe->Choisir(joueur, etat, &arret);
+        if (arret) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, clic] { ExecuterGarde([&] { SurReflexion(generation, clic); }); },
+            Qt::QueuedConnection);
+    });
+    QTimer::singleShot(PauseOrdinateur, this,
+                       [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
+}
+
+void TCourseMain::SurReflexion(std::uint64_t generation, TPoint clic) {
+    if (generation != generation_) return;
+    clicOrdinateur_ = clic;
+    ordinateurPret_ = true;
+    if (pauseFinie_) Jouer(clicOrdinateur_);
+}
+
+void TCourseMain::SurPause(std::uint64_t generation) {
+    if (generation != generation_) return;
+    pauseFinie_ = true;
+    if (ordinateurPret_) Jouer(clicOrdinateur_);
+}
+
+void TCourseMain::Arreter() {
+    ++generation_;
+    ++generationLigne_;
+    reflexion_.Arreter();
+    calculLigne_.Arreter();
+}
+
+void TCourseMain::Annuler() {
+    if (!partie_ || mouvementsEnCours_ > 0) return;
+    auto neuve = deroulement_.Annuler(*partie_);
+    if (!neuve) return;
+    Arreter();
+    partie_ = std::move(neuve);
+    DessinerPlateau(*partie_);
+    if (aides_.Ligne) DemanderLigne();
+    update();
+    ProchainTour();
+}
+
+void TCourseMain::DemanderLigne() {
+    if (!partie_ || !PartieJouable(*partie_)) return;
+    const int joueur = partie_->JoueurCourant;
+    const std::size_t coups = deroulement_.Journal().Taille();
+    if (ligne_.Joueur == joueur && ligne_.Coups == coups) return;
+    ligne_ = TLigneIdeale{joueur, coups};
+    const std::uint64_t generation = ++generationLigne_;
+    const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie_, joueur);
+    calculLigne_.Lancer([this, equipe = equipe_, etat, generation](const std::atomic<bool>& arret) {
+        bool prouve = false;
+        const std::vector<TPoint> clics = equipe->LigneIdeale(etat, &arret, prouve);
+        if (arret) return;
+        // The positions are traced here, off the window's thread, with the solver's map.
+        std::optional<TTraceLigne> trace;
+        if (!clics.empty()) trace = equipe->Tracer(etat, clics);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, prouve, trace = std::move(trace)] {
+                if (generation != generationLigne_) return;
+                ligne_.Prete = true;
+                ligne_.Prouvee = prouve;
+                ligne_.Trace = trace;
+                update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TCourseMain::DeplacerPointeur(int dx, int dy) {
+    if (!pointeur_) {
+        // From where the mouse last was over the board, else from the car to move.
+        if (souris_)
+            pointeur_ = souris_;
+        else if (partie_ && PartieJouable(*partie_)) {
+            const TPoint p = partie_->Joueur(partie_->JoueurCourant).DernierePosition();
+            pointeur_ = QPoint(p.X, p.Y);
+        } else
+            pointeur_ = QPoint(LargeurRendu / 2, HauteurRendu / 2);
+    }
+    pointeur_ = QPoint(std::clamp(pointeur_->x() + dx, 0, LargeurRendu - 1),
+                       std::clamp(pointeur_->y() + dy, 0, HauteurRendu - 1));
+    souris_ = pointeur_;
+    QCursor::setPos(mapToGlobal(*pointeur_));
+    FormMouseMove(pointeur_->x(), pointeur_->y());
+}
+
+void TCourseMain::EnregistrerRejeu() {
+    if (!partie_ || !DialogueRejeu) return;
+    const std::optional<std::string> nom = DialogueRejeu->Nom(this);
+    if (!nom) return;
+    const std::string chemin = AvecExtensionRejeu(*nom);
+    try {
+        EcrireRejeu(chemin, fichierPiste_, deroulement_.Entete(), deroulement_.Journal());
+    } catch (const std::exception& e) {
+        AfficherErreur(std::string("Impossible d'enregistrer le rejeu : ") + e.what());
+    }
+}
+
+void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition) {
+    // Never while a box is up: a move waiting on its lap box, or any modal box.
+    if (!partie_ || mouvementsEnCours_ > 0 || QApplication::activeModalWidget()) return;
+    const bool ctrl = modificateurs & Qt::ControlModifier;
+    const int pas = modificateurs & Qt::ShiftModifier ? 5 : 1;
+    switch (touche) {
+    case Qt::Key_F1:
+        if (repetition) return;
+        aides_.Aide = !aides_.Aide;
+        update();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (repetition || aides_.Classement) return;
+        aides_.Classement = true;
+        update();
+        break;
+    case Qt::Key_T:
+        if (repetition || ctrl) return;
+        aides_.Traces = !aides_.Traces;
+        update();
+        break;
+    case Qt::Key_G:
+        if (repetition || ctrl) return;
+        aides_.Ligne = !aides_.Ligne;
+        if (aides_.Ligne) DemanderLigne();
+        update();
+        break;
+    case Qt::Key_Z:
+        if (ctrl) Annuler();
+        break;
+    case Qt::Key_S:
+        if (ctrl && !repetition) EnregistrerRejeu();
+        break;
+    case Qt::Key_Left:
+        DeplacerPointeur(-pas, 0);
+        break;
+    case Qt::Key_Right:
+        DeplacerPointeur(pas, 0);
+        break;
+    case Qt::Key_Up:
+        DeplacerPointeur(0, -pas);
+        break;
+    case Qt::Key_Down:
+        DeplacerPointeur(0, pas);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (repetition) return;
+        if (!pointeur_) DeplacerPointeur(0, 0);
+        FormMouseDown(pointeur_->x(), pointeur_->y());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCourseMain::FormKeyUp(int touche, bool repetition) {
+    if (repetition || (touche != Qt::Key_Tab && touche != Qt::Key_Backtab) || !aides_.Classement)
+        return;
+    aides_.Classement = false;
+    update();
 }
 
 void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
@@ -102,6 +346,8 @@ void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
 }
 
 void TCourseMain::FormClose() {
+    // A thinking computer stops at once; nothing of it outlives the race.
+    Arreter();
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)
@@ -128,7 +374,9 @@ void TCourseMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
     TSurfacePeintre surface(p);
     ExecuterGarde([&] {
-        if (aCopier_)
+        // The board copied at once after a move shows the aids too.
+        const bool plateau = partie_ && aCopier_ == partie_->Rendu.get();
+        if (aCopier_ && !plateau)
             surface.CopierImage(*aCopier_);
         else
             FormPaint(surface);
@@ -146,8 +394,23 @@ void TCourseMain::mouseMoveEvent(QMouseEvent* event) {
     // Qt keeps delivering movements outside the window after a press of any button; the
     // window holds the pointer for the left button only.
     const bool dedans = X >= 0 && X < width() && Y >= 0 && Y < height();
+    if (dedans) souris_ = pointeur_ = QPoint(X, Y);
     if (!dedans && !(event->buttons() & Qt::LeftButton)) return;
     ExecuterGarde([&] { FormMouseMove(X, Y); });
+}
+
+bool TCourseMain::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        ExecuterGarde([&] {
+            if (event->type() == QEvent::KeyPress)
+                FormKeyDown(e->key(), e->modifiers(), e->isAutoRepeat());
+            else
+                FormKeyUp(e->key(), e->isAutoRepeat());
+        });
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TCourseMain::closeEvent(QCloseEvent* event) {

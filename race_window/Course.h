@@ -1,13 +1,27 @@
 // TCourseMain: the race window, whose whole client area is the 640x480 board.
 #pragma once
 
+#include "Course_Aides.h"
+#include "Course_Deroulement.h"
 #include "Course_Entree.h"
+#include "Course_Ordinateurs.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+// Asks where to save a race's replay: the name typed, or nothing when cancelled.
+class TDialogueRejeu {
+  public:
+    virtual ~TDialogueRejeu() = default;
+    virtual std::optional<std::string> Nom(QWidget* parent) = 0;
+};
+// The real one: a French save dialog for ".vlr" files.
+std::shared_ptr<TDialogueRejeu> DialogueRejeuQt();
 
 class TCourseMain : public QWidget, public TFenetrePlateau {
     Q_OBJECT
@@ -20,6 +34,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // nbJoueurs players (1 to 8) at the track's start points and draws the board. A load
     // error goes on to the caller and leaves the window with a race without players.
     void DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fichier);
+    // The same for a race with computers (the last players) or a lap target: who drives
+    // each car, and the laps that win.
+    void DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier);
 
     // The race shown, or nullptr before DemarrerPartie and after the window is closed.
     TPartieCourse* Partie() const { return partie_.get(); }
@@ -28,6 +45,18 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void FormMouseDown(std::int32_t X, std::int32_t Y);
     void FormMouseMove(std::int32_t X, std::int32_t Y);
     void FormClose();
+    // Keys of the race (help, standings, trails, ideal line, take-back, keyboard play, save).
+    void FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition);
+    void FormKeyUp(int touche, bool repetition);
+
+    const TDeroulementCourse& Deroulement() const { return deroulement_; }
+    const TAides& Aides() const { return aides_; }
+    const TLigneIdeale& Ligne() const { return ligne_; }
+    // Whether a computer is to play (presses and keys do nothing then).
+    bool OrdinateurAuVolant() const;
+    // Where the keyboard's pointer stands, once a key has moved it.
+    std::optional<QPoint> Pointeur() const { return pointeur_; }
+    std::shared_ptr<TDialogueRejeu> DialogueRejeu = DialogueRejeuQt();
 
     // What the board routines may touch of the window.
     void CopierImage(const TBitmap& image) override;
@@ -41,9 +70,33 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override; // Tab is a key of the race, not a focus move
 
   private:
+    // A move through the same path as a press, then what follows it: the result box when
+    // it ends the race, the ideal line, the next computer.
+    void Jouer(TPoint point);
+    void ProchainTour();
+    void SurReflexion(std::uint64_t generation, TPoint clic);
+    void SurPause(std::uint64_t generation);
+    void Annuler();
+    void DemanderLigne();
+    void DeplacerPointeur(int dx, int dy);
+    void EnregistrerRejeu();
+    void Arreter(); // stops every thinking thread
+
     std::unique_ptr<TPartieCourse> partie_;
+    TDeroulementCourse deroulement_;
+    std::string fichierPiste_; // absolute: a replay is saved whatever the folder then
+    std::shared_ptr<TEquipeOrdinateurs> equipe_; // touched only by the thinking jobs
+    TTravailFond reflexion_, calculLigne_;
+    std::uint64_t generation_ = 0; // a late thought for an older state is dropped
+    std::uint64_t generationLigne_ = 0;
+    bool ordinateurPret_ = false, pauseFinie_ = false;
+    TPoint clicOrdinateur_;
+    TAides aides_;
+    TLigneIdeale ligne_;
+    std::optional<QPoint> souris_, pointeur_;
     const TBitmap* aCopier_ = nullptr; // set while CopierImage has the window repainted
     int mouvementsEnCours_ = 0;        // a move can be under way while a lap box is up
     bool fermeturePendante_ = false;   // closed during a move: release once it ends

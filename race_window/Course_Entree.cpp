@@ -1,6 +1,7 @@
 // Mouse input: a valid press plays a move; a movement updates the pointer and the caption.
 #include "Course_Entree.h"
 
+#include "Course_Deroulement.h"
 #include "Course_Moteur.h"
 #include "Nombres.h"
 
@@ -8,16 +9,21 @@ bool PartieJouable(const TPartieCourse& partie) {
     return partie.JoueurCourant < partie.NombreJoueurs() && partie.Circuit.Zones != nullptr;
 }
 
-void CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y,
-                    TFenetrePlateau& fenetre) {
-    if (!PartieJouable(partie)) return;
+bool CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y, TFenetrePlateau& fenetre,
+                    TDeroulementCourse* deroulement) {
+    if (!PartieJouable(partie)) return false;
     const TPoint P{X, Y};
-    if (!CoupValide(partie, partie.JoueurCourant, P)) return;
     // A lap message, if any, is shown inside JouerCoup: the board is redrawn only once
     // the user has closed it.
-    JouerCoup(partie, partie.JoueurCourant, P);
+    if (deroulement) {
+        if (!deroulement->Jouer(partie, P)) return false;
+    } else {
+        if (!CoupValide(partie, partie.JoueurCourant, P)) return false;
+        JouerCoup(partie, partie.JoueurCourant, P);
+    }
     DessinerPlateau(partie);
     AfficherPlateau(partie, fenetre);
+    return true;
 }
 
 std::string TitreSurvol(TCouleur couleur) {

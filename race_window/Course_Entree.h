@@ -4,6 +4,8 @@
 #include "Course_Etat.h"
 #include "Course_Sortie.h"
 
+class TDeroulementCourse;
+
 #include <cstdint>
 #include <string>
 
@@ -22,8 +24,10 @@ bool PartieJouable(const TPartieCourse& partie);
 
 // Plays the current player's move to (X, Y) if that point is in its target circle, then
 // redraws the board and copies it onto the window at once. Otherwise nothing happens.
-void CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y,
-                    TFenetrePlateau& fenetre);
+// With the race's course given, the move is kept in its journal (and a finished race
+// takes no move). Returns whether a move was played.
+bool CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y, TFenetrePlateau& fenetre,
+                    TDeroulementCourse* deroulement = nullptr);
 // Pointer shape for (X, Y), and the caption "Virolac - $" with the zone-map colour there
 // (FFFFFFFF outside the map).
 void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y,

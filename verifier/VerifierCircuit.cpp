@@ -621,24 +621,28 @@ class TVerificateur {
             return;
         }
         const TResultatRecherche r = ChercherTour(circuit_, options_.Recherche);
-        const std::string etats = std::to_string(r.Etats) + " états";
+        const std::string limite =
+            "limite de " +
+            std::to_string(static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
+            " s atteinte";
+        rapport_.ParMinimum = r.BorneInferieure;
         if (r.Trouve) {
             rapport_.Par = static_cast<int>(r.Coups.size());
+            rapport_.ParProuve = r.Prouve;
+            rapport_.LigneIdeale = r.Coups;
             Constat(ligne, TGravite::Note, "par",
-                    "par : " + std::to_string(r.Coups.size()) +
-                        " coups (tour du joueur 1 trouvé "
-                        "et rejoué en " +
-                        Decimal(r.Secondes) + " s, " + etats + ")");
-        } else if (r.Epuisee) {
-            Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
-                    "tour non prouvé : aucun tour trouvé parmi les coups essayés (" + etats +
-                        ", tous explorés) ; l'arrivée est peut-être inaccessible");
+                    r.Prouve ? "par : " + std::to_string(r.Coups.size()) +
+                                   " coups (optimal, prouvé en " + Decimal(r.Secondes) + " s)"
+                             : "par : " + std::to_string(r.Coups.size()) + " coups, au moins " +
+                                   std::to_string(r.BorneInferieure) + " (" + limite + ")");
+        } else if (r.Impossible) {
+            Constat(ligne, TGravite::Avertissement, "tour-impossible",
+                    "aucun tour possible depuis le départ 1 : tous les coups ont été essayés "
+                    "(" + std::to_string(r.Etats) + " états) ; l'arrivée est inaccessible");
         } else {
             Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
-                    "tour non prouvé en " +
-                        std::to_string(
-                            static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
-                        " s (" + etats + " explorés)");
+                    "tour non prouvé : aucun tour trouvé, au moins " +
+                        std::to_string(r.BorneInferieure) + " coups (" + limite + ")");
         }
     }
 };

@@ -1,40 +1,31 @@
-// The lap search: can player 1 complete a lap from its start under the engine's own rules?
+// The lap search of the checker: the par of a track from player 1's start, proved when the
+// solver's search ends in time, else with the best bound it proved.
 #pragma once
 
 #include "Course_Etat.h"
 
 #include <chrono>
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 struct TOptionsRecherche {
-    std::chrono::duration<double> Duree{10.0}; // the search stops after this long
-    int Pas = 4;                               // spacing of the tried points in a circle
-    std::size_t EtatsMax = 12'000'000;         // bound on memory: about 50 bytes a state
-    // Called now and then during the search with the states seen so far and the time spent.
-    std::function<void(std::size_t etats, double secondes)> Progression;
+    std::chrono::duration<double> Duree{10.0}; // the whole search stops after this long
 };
 
 struct TResultatRecherche {
-    bool Trouve = false;
-    bool Epuisee = false;       // every state reachable on the lattice was seen, no lap
-    std::vector<TPoint> Coups;  // the clicks of the lap found, replayed and checked
-    std::size_t Etats = 0;      // distinct states seen
-    std::size_t Developpes = 0; // states whose moves were all tried
+    bool Trouve = false;       // a lap was found (and replayed by the engine)
+    bool Prouve = false;       // no lap is shorter
+    bool Impossible = false;   // proved: no lap can be completed from the start
+    int BorneInferieure = 0;   // every lap needs at least this many moves
+    std::vector<TPoint> Coups; // the clicks of the lap found
+    std::size_t Etats = 0;     // states stored by the search
     double Secondes = 0.0;
 };
 
-// Searches the shortest lap it can find for a single player starting at Departs[1] of the
-// track. Moves are clicks on a lattice of points of each target circle (its centre, its
-// four extreme points on the axes, and the points at multiples of `Pas` from the centre),
-// played by JouerCoup on a copy of a race; states are merged on everything that decides
-// the future: position, target circle, grip count and factor, checkpoints passed. Passes
-// breadth-first keep, move after move, the states nearest the end of the lap by road, in
-// wider and wider beams. A lap found is replayed from the start with CoupValide and
-// JouerCoup before it is returned.
-// Lap messages shown by the engine during the search are captured, never displayed.
+// Searches the shortest lap for a single player starting at Departs[1]: a quick beam first
+// (a good lap within a third of the time), then the solver's exact search below it. A
+// lap found is replayed from the start with CoupValide and JouerCoup before it is returned.
+// Lap messages shown by the engine are captured, never displayed.
 TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
                                 const TOptionsRecherche& options = {});
 

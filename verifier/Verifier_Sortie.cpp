@@ -1,6 +1,9 @@
 // Report formats and the command line: arguments, progress on stderr, exit status.
 #include "Verifier_Sortie.h"
 
+#include "Verifier_Trace.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -38,11 +41,12 @@ std::string Echapper(const std::string& s) {
 }
 
 const char* Usage =
-    "usage : virolac-verifier [--json] [--detail] [--temps N] FICHIER...\n"
-    "  --json     les constats en tableau JSON\n"
-    "  --detail   une note par couleur de la carte des zones\n"
-    "  --temps N  durée maximale de la recherche d'un tour, en secondes (10 par défaut, 0 : "
-    "pas de recherche)\n";
+    "usage : virolac-verifier [--json] [--detail] [--temps N] [--trace IMAGE.png] FICHIER...\n"
+    "  --json           les constats en tableau JSON (avec les clics du tour idéal)\n"
+    "  --detail         une note par couleur de la carte des zones\n"
+    "  --temps N        durée maximale de la recherche d'un tour, en secondes (10 par défaut, "
+    "0 : pas de recherche)\n"
+    "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n";
 
 } // namespace
 
@@ -75,7 +79,16 @@ std::string RapportJSON(const std::vector<TRapportCircuit>& rapports) {
             else
                 s << "null";
             s << ", \"gravite\": \"" << NomGravite(c.Gravite) << "\", \"code\": \"" << c.Code
-              << "\", \"message\": \"" << Echapper(c.Message) << "\"}";
+              << "\", \"message\": \"" << Echapper(c.Message) << '"';
+            if (c.Code == "par" && r.Par) {
+                // The lap itself: its length, whether it is proved, and its clicks.
+                s << ", \"coups\": " << *r.Par << ", \"prouve\": " << (r.ParProuve ? "true" : "false")
+                  << ", \"au_moins\": " << r.ParMinimum << ", \"clics\": [";
+                for (std::size_t k = 0; k < r.LigneIdeale.size(); ++k)
+                    s << (k ? ", " : "") << '[' << r.LigneIdeale[k].X << ", " << r.LigneIdeale[k].Y << ']';
+                s << ']';
+            }
+            s << '}';
             premier = false;
         }
     s << (premier ? "]\n" : "\n]\n");
@@ -95,6 +108,7 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
                          std::ostream& erreurs) {
     TOptionsVerification options;
     bool json = false;
+    std::string trace;
     std::vector<std::string> fichiers;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -116,6 +130,12 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             }
             options.Recherche.Duree = std::chrono::duration<double>(secondes);
             options.ChercherTour = secondes > 0;
+        } else if (a == "--trace") {
+            if (i + 1 >= arguments.size()) {
+                erreurs << "virolac-verifier : --trace attend le nom d'une image PNG\n" << Usage;
+                return 2;
+            }
+            trace = arguments[++i];
         } else if (a == "--aide" || a == "--help" || a == "-h") {
             sortie << Usage;
             return 0;
@@ -134,14 +154,28 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
         erreurs << Usage;
         return 2;
     }
+    if (!trace.empty() && fichiers.size() != 1) {
+        erreurs << "virolac-verifier : --trace ne vaut que pour un seul fichier\n" << Usage;
+        return 2;
+    }
     std::vector<TRapportCircuit> rapports;
     for (const std::string& f : fichiers) {
-        options.Recherche.Progression = [&](std::size_t etats, double secondes) {
-            erreurs << f << " : recherche d'un tour, " << etats << " états, "
-                    << static_cast<int>(secondes * 10) / 10.0 << " s\n";
-        };
+        if (options.ChercherTour)
+            erreurs << f << " : recherche du par (au plus " << options.Recherche.Duree.count()
+                    << " s)\n";
         rapports.push_back(VerifierCircuit(f, options));
     }
     sortie << (json ? RapportJSON(rapports) : RapportTexte(rapports));
+    if (!trace.empty()) {
+        const TRapportCircuit& r = rapports.front();
+        if (!r.Par) {
+            erreurs << "virolac-verifier : pas de tour trouvé, " << trace << " n'est pas écrite\n";
+            return std::max(CodeSortie(rapports), 1);
+        }
+        if (!EcrirePNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace)) {
+            erreurs << "virolac-verifier : impossible d'écrire " << trace << '\n';
+            return 2;
+        }
+    }
     return CodeSortie(rapports);
 }

@@ -1,81 +1,19 @@
-// Windows bitmap and GIF writers, each going through a temporary file renamed into place.
+// Windows bitmap, GIF and PNG writers, each going through a temporary file renamed into place.
 #include "ImageEcriture.h"
 
+#include "EcritureSure.h"
 #include "Erreurs.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 
 #include <gif_lib.h>
 
 #include <array>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-[[noreturn]] void EchecCreation(const std::string& chemin) {
-    throw EFCreateError("Impossible de créer le fichier " + chemin);
-}
-
-// The process's umask. Reading it means setting it, so it is put back at once; the
-// program has a single thread, so nothing can create a file in between.
-mode_t MasqueCreation() {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
-
-// A file created beside the final one. Nothing reaches the final name until Valider()
-// has written everything out, synced and renamed it; otherwise the destructor removes it.
-class TFichierProvisoire {
-  public:
-    explicit TFichierProvisoire(const std::string& chemin) : chemin_(chemin) {
-        const auto barre = chemin.rfind('/');
-        std::string modele =
-            (barre == std::string::npos ? std::string() : chemin.substr(0, barre + 1)) +
-            ".virolac-XXXXXX";
-        fd_ = ::mkstemp(modele.data());
-        if (fd_ < 0) EchecCreation(chemin_);
-        provisoire_ = modele;
-        // mkstemp makes the file private (0600); a saved image is an ordinary file.
-        if (::fchmod(fd_, 0666 & ~MasqueCreation()) != 0) EchecCreation(chemin_);
-    }
-    ~TFichierProvisoire() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!valide_ && !provisoire_.empty()) ::unlink(provisoire_.c_str());
-    }
-    TFichierProvisoire(const TFichierProvisoire&) = delete;
-    TFichierProvisoire& operator=(const TFichierProvisoire&) = delete;
-
-    int Descripteur() const { return fd_; }
-    const std::string& Chemin() const { return chemin_; }
-
-    void Ecrire(const void* donnees, std::size_t taille) {
-        auto p = static_cast<const char*>(donnees);
-        while (taille > 0) {
-            const ssize_t n = ::write(fd_, p, taille);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) EchecCreation(chemin_);
-            p += n;
-            taille -= static_cast<std::size_t>(n);
-        }
-    }
-
-    void Valider() {
-        if (::fsync(fd_) != 0) EchecCreation(chemin_);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) EchecCreation(chemin_);
-        if (::rename(provisoire_.c_str(), chemin_.c_str()) != 0) EchecCreation(chemin_);
-        valide_ = true;
-    }
-
-  private:
-    std::string chemin_;
-    std::string provisoire_;
-    int fd_ = -1;
-    bool valide_ = false;
-};
 
 void Poser16(std::vector<std::uint8_t>& v, std::size_t pos, std::uint16_t x) {
     v[pos] = x & 0xFF;
@@ -86,44 +24,6 @@ void Poser32(std::vector<std::uint8_t>& v, std::size_t pos, std::uint32_t x) {
     for (int i = 0; i < 4; ++i)
         v[pos + i] = (x >> (8 * i)) & 0xFF;
 }
-
-// The GIF writer's handle, closed on every path. EGifCloseFile also closes the descriptor
-// that it was given, which is why it gets a duplicate of the temporary file's one.
-class TGifEcriture {
-  public:
-    TGifEcriture(int fd, const std::string& chemin) : chemin_(chemin) {
-        const int copie = ::dup(fd);
-        if (copie < 0) EchecCreation(chemin_);
-        int erreur = 0;
-        gif_ = EGifOpenFileHandle(copie, &erreur);
-        if (!gif_) {
-            ::close(copie); // a failed open returns before taking the descriptor over
-            EchecCreation(chemin_);
-        }
-    }
-    ~TGifEcriture() {
-        if (gif_) EGifCloseFile(gif_, nullptr);
-    }
-    TGifEcriture(const TGifEcriture&) = delete;
-    TGifEcriture& operator=(const TGifEcriture&) = delete;
-
-    GifFileType* operator->() const { return gif_; }
-    GifFileType* Gif() const { return gif_; }
-
-    void Verifier(int resultat) const {
-        if (resultat == GIF_ERROR) EchecCreation(chemin_);
-    }
-
-    void Fermer() {
-        GifFileType* g = gif_;
-        gif_ = nullptr; // freed by EGifCloseFile even when it fails
-        Verifier(EGifCloseFile(g, nullptr));
-    }
-
-  private:
-    std::string chemin_;
-    GifFileType* gif_ = nullptr;
-};
 
 // The palette: the 216-colour cube, then 40 unused black entries to reach the power of
 // two that a GIF colour table needs.
@@ -176,12 +76,6 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
     fichier.Valider();
 }
 
-void EnregistrerOctets(const std::string& octets, const std::string& chemin) {
-    TFichierProvisoire fichier(chemin);
-    fichier.Ecrire(octets.data(), octets.size());
-    fichier.Valider();
-}
-
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
     const int l = image.Width(), h = image.Height();
     if (l > 0xFFFF || h > 0xFFFF) EchecCreation(chemin); // GIF sizes are 16-bit
@@ -220,5 +114,19 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
         }
         gif.Fermer();
     }
+    fichier.Valider();
+}
+
+void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
+    if (image.Vide()) EchecCreation(chemin);
+    // The bitmap's words are RGBX8888 already: Qt encodes them without a conversion pass.
+    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
+                     image.Width() * 4, QImage::Format_RGBX8888);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!vue.save(&tampon, "PNG")) EchecCreation(chemin);
+    TFichierProvisoire fichier(chemin);
+    fichier.Ecrire(octets.constData(), static_cast<std::size_t>(octets.size()));
     fichier.Valider();
 }

@@ -1,4 +1,4 @@
-// Writing a bitmap as a Windows bitmap file or as a GIF file, replacing the file safely.
+// Writing a bitmap as a Windows bitmap, GIF or PNG file, replacing the file safely.
 #pragma once
 
 #include "Bitmap.h"
@@ -13,11 +13,11 @@
 // 24 bits a pixel, 40-byte header, rows bottom-up: the colours are kept exactly.
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
 
+// Lossless PNG (24 bits a pixel): the colours are kept exactly.
+void EnregistrerPNG(const TBitmap& image, const std::string& chemin);
+
 // One LZW-coded image whose colours are reduced to the 216-colour cube, no dithering.
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin);
-
-// Any other file (a track file) written the same safe way, byte for byte.
-void EnregistrerOctets(const std::string& octets, const std::string& chemin);
 
 // The cube level (0..5) of one 8-bit channel: 0..47 -> 0, 48..98 -> 1, ..., 252..255 -> 5.
 constexpr std::uint8_t NiveauCube(int v) {

@@ -7,9 +7,10 @@
 #include "PisteFichiers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,7 +45,7 @@ class TestDemarreur : public QObject {
     void fenetreEtControles() {
         TCourseDemarreur d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Virolac"));
-        QCOMPARE(d.size(), QSize(165, 266));
+        QCOMPARE(d.size(), QSize(165, 410));
         QCOMPARE(d.Demarrer->text(), QStringLiteral("Demarrer"));
         QCOMPARE(d.Demarrer->geometry(), QRect(8, 8, 145, 25));
         QCOMPARE(d.NbJoueurs->geometry(), QRect(8, 40, 89, 22));
@@ -58,6 +59,101 @@ class TestDemarreur : public QObject {
         QCOMPARE(d.Editeur->geometry(), QRect(8, 232, 145, 25));
         QCOMPARE(d.Demarrer->nextInFocusChain(), static_cast<QWidget*>(d.Circuits));
         QVERIFY(!(d.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // Below the original controls: computers, their level, the laps that win, the help key;
+    // tabbing goes through them after the original ones.
+    void controlesDesOrdinateursEtDesTours() {
+        TCourseDemarreur d;
+        QCOMPARE(d.LabelOrdinateurs->text(), QStringLiteral("Ordinateur(s) :"));
+        QCOMPARE(d.LabelOrdinateurs->pos(), QPoint(8, 268));
+        QCOMPARE(d.NbOrdinateurs->geometry(), QRect(8, 284, 89, 22));
+        QCOMPARE(d.NbOrdinateurs->minimum(), 0);
+        QCOMPARE(d.NbOrdinateurs->maximum(), 8);
+        QCOMPARE(d.NbOrdinateurs->value(), 0);
+        QCOMPARE(d.Niveau->geometry(), QRect(8, 314, 145, 21));
+        QVERIFY(!d.Niveau->isEditable());
+        QCOMPARE(d.Niveau->count(), 3);
+        QCOMPARE(d.Niveau->itemText(0), QStringLiteral("Débutant"));
+        QCOMPARE(d.Niveau->itemText(1), QStringLiteral("Pilote"));
+        QCOMPARE(d.Niveau->itemText(2), QStringLiteral("Champion"));
+        QCOMPARE(d.Niveau->currentText(), QStringLiteral("Pilote"));
+        QCOMPARE(d.LabelTours->text(), QStringLiteral("Tours à faire (0 : sans fin) :"));
+        QCOMPARE(d.LabelTours->pos(), QPoint(8, 344));
+        QCOMPARE(d.NbTours->geometry(), QRect(8, 360, 89, 22));
+        QCOMPARE(d.NbTours->minimum(), 0);
+        QCOMPARE(d.NbTours->maximum(), 99);
+        QCOMPARE(d.NbTours->value(), 0);
+        QCOMPARE(d.LabelAide->text(), QStringLiteral("F1 dans une course : aide"));
+        QCOMPARE(d.LabelAide->pos(), QPoint(8, 390));
+        for (QLabel* l : {d.LabelOrdinateurs, d.LabelTours, d.LabelAide})
+            QCOMPARE(l->size(), l->sizeHint());
+        // Tab from "Demarrer" goes through every control in this order, and back.
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        const QList<QWidget*> ordre{d.Demarrer,      d.Circuits, d.Editeur, d.NbJoueurs,
+                                    d.NbOrdinateurs, d.Niveau,   d.NbTours, d.Demarrer};
+        d.Demarrer->setFocus();
+        for (int k = 1; k < ordre.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            while (f && !ordre.contains(f))
+                f = f->parentWidget(); // a spin box's text field
+            QCOMPARE(f, ordre[k]);
+        }
+    }
+
+    // The computer count follows the player count's rules: any text is allowed, a text that
+    // is not a number counts as 0, a number beyond the range goes to the nearer bound; the
+    // lap target likewise within 0..99.
+    void champsDesOrdinateursEtDesTours_data() {
+        QTest::addColumn<QString>("ordinateurs");
+        QTest::addColumn<QString>("tours");
+        QTest::addColumn<int>("nbOrdinateurs");
+        QTest::addColumn<int>("nbTours");
+        QTest::newRow("vides") << ""
+                               << "" << 0 << 0;
+        QTest::newRow("textes") << "deux"
+                                << "trois" << 0 << 0;
+        QTest::newRow("au-dela") << "12"
+                                 << "150" << 8 << 99;
+        QTest::newRow("negatifs") << "-1"
+                                  << "-5" << 0 << 0;
+        QTest::newRow("dans les bornes") << "1"
+                                         << "3" << 1 << 3;
+    }
+    void champsDesOrdinateursEtDesTours() {
+        QFETCH(QString, ordinateurs);
+        QFETCH(QString, tours);
+        QFETCH(int, nbOrdinateurs);
+        QFETCH(int, nbTours);
+        EcrirePiste(Dossier(), "a.pcr", "A");
+        TCourseDemarreur d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (auto [champ, texte] :
+             {std::pair{d.NbOrdinateurs, ordinateurs}, std::pair{d.NbTours, tours}}) {
+            champ->setFocus();
+            champ->selectAll();
+            QTest::keyClick(champ, Qt::Key_Delete);
+            QTest::keyClicks(champ, texte);
+        }
+        d.Niveau->setCurrentIndex(2);
+        QTest::mouseClick(d.Demarrer, Qt::LeftButton);
+        QCOMPARE(d.NbOrdinateurs->value(), nbOrdinateurs);
+        QCOMPARE(d.NbTours->value(), nbTours);
+        QCOMPARE(d.Courses().size(), std::size_t{1});
+        const TEnteteRejeu& e = d.Courses()[0]->Deroulement().Entete();
+        QCOMPARE(e.ToursAFaire, nbTours);
+        QCOMPARE(static_cast<int>(e.Joueurs.size()), 2);
+        // Computers are the last players; more computers than players: every one.
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(e.Joueurs[static_cast<std::size_t>(k)].Ordinateur, k >= 2 - nbOrdinateurs);
+            if (e.Joueurs[static_cast<std::size_t>(k)].Ordinateur)
+                QCOMPARE(e.Joueurs[static_cast<std::size_t>(k)].Niveau, TNiveau::Champion);
+        }
+        d.Courses()[0]->close();
     }
 
     void dossierSansCircuitAChaqueClic() {
@@ -235,6 +331,10 @@ class TestDemarreur : public QObject {
         QCOMPARE(NombreJoueurs("99999999999999999999"), 8);
         QCOMPARE(NombreJoueurs("+4"), 4);
         QCOMPARE(NombreJoueurs("4x"), 1);
+        QCOMPARE(NombreDansBornes("0", 0, 8), 0);
+        QCOMPARE(NombreDansBornes("-0", 0, 99), 0);
+        QCOMPARE(NombreDansBornes(" 042 ", 0, 99), 42);
+        QCOMPARE(NombreDansBornes("1234567890123", 0, 99), 99);
     }
 };
 

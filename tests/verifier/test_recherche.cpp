@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -38,6 +39,8 @@ TEST(ChercherTour, ParExactSurUnePisteOuverte) {
     const TResultatRecherche r = ChercherTour(Ouvert(), EnSecondes(10));
     ASSERT_TRUE(r.Trouve);
     EXPECT_EQ(r.Coups.size(), 3u);
+    EXPECT_TRUE(r.Prouve);
+    EXPECT_EQ(r.BorneInferieure, 3);
     EXPECT_TRUE(RejouerTour(Ouvert(), r.Coups));
 }
 
@@ -58,7 +61,7 @@ TEST(ChercherTour, LeRejeuSuitLesRegles) {
         EXPECT_EQ(RejouerTour(Ouvert(), cas.coups), cas.tour);
 }
 
-// A start closed in a small box of cliffs: every state is seen, no lap.
+// A start closed in a small box of cliffs: no lap, and that is proved.
 TEST(ChercherTour, DepartEmmureToutEstExplore) {
     TRenseignementCircuit c = Ouvert();
     auto zones = std::make_shared<TBitmap>(*c.Zones);
@@ -71,12 +74,11 @@ TEST(ChercherTour, DepartEmmureToutEstExplore) {
     c.Zones = zones;
     const TResultatRecherche r = ChercherTour(c, EnSecondes(30));
     EXPECT_FALSE(r.Trouve);
-    EXPECT_TRUE(r.Epuisee);
+    EXPECT_TRUE(r.Impossible);
 }
 
-// The finish walled off on an open board: the search runs out of time, "not proven",
-// a warning and not an error.
-TEST(ChercherTour, ArriveeEmmureeTourNonProuve) {
+// The finish walled off on an open board: no lap can exist, a warning and not an error.
+TEST(ChercherTour, ArriveeEmmureeAucunTourPossible) {
     TPisteVerifiee p;
     p.Rectangle(100, 1, 104, 479, clBlanc);
     p.Rectangle(500, 200, 520, 220, 0x0000FF);
@@ -90,16 +92,36 @@ TEST(ChercherTour, ArriveeEmmureeTourNonProuve) {
     o.Recherche = EnSecondes(1);
     const TRapportCircuit r = VerifierCircuit(p.Ecrire(), o);
     EXPECT_EQ(r.Nombre(TGravite::Erreur), 0);
-    bool nonProuve = false;
-    for (const TConstat& c : r.Constats)
-        if (c.Code == "tour-non-prouve") {
-            nonProuve = true;
-            EXPECT_EQ(c.Gravite, TGravite::Avertissement);
-            EXPECT_EQ(c.Ligne, 9);
-            EXPECT_NE(c.Message.find("tour non prouvé en 1 s"), std::string::npos) << c.Message;
-        }
-    EXPECT_TRUE(nonProuve);
+    const auto c = std::find_if(r.Constats.begin(), r.Constats.end(),
+                                [](const TConstat& c) { return c.Code == "tour-impossible"; });
+    ASSERT_NE(c, r.Constats.end());
+    EXPECT_EQ(c->Gravite, TGravite::Avertissement);
+    EXPECT_EQ(c->Ligne, 9);
+    EXPECT_NE(c->Message.find("aucun tour possible"), std::string::npos) << c->Message;
     EXPECT_FALSE(r.Par.has_value());
+}
+
+// The par's note: proved, or the best lap with the bound reached when time runs out.
+TEST(ChercherTour, TexteDuPar) {
+    TPisteVerifiee p;
+    TOptionsVerification o;
+    o.Recherche = EnSecondes(10);
+    TRapportCircuit r = VerifierCircuit(p.Ecrire(), o);
+    auto par = [](const TRapportCircuit& r) {
+        const auto c = std::find_if(r.Constats.begin(), r.Constats.end(),
+                                    [](const TConstat& c) { return c.Code == "par" || c.Code == "tour-non-prouve"; });
+        return c == r.Constats.end() ? std::string() : c->Message;
+    };
+    ASSERT_TRUE(r.Par.has_value()) << par(r);
+    EXPECT_TRUE(r.ParProuve);
+    EXPECT_EQ(par(r).rfind("par : " + std::to_string(*r.Par) + " coups (optimal, prouvé en ", 0), 0u)
+        << par(r);
+    EXPECT_EQ(r.LigneIdeale.size(), static_cast<std::size_t>(*r.Par));
+    // A lap across a whole bundled track cannot be proved in a hundredth of a second.
+    o.Recherche = EnSecondes(0.01);
+    r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    EXPECT_FALSE(r.ParProuve);
+    EXPECT_NE(par(r).find("(limite de 0 s atteinte)"), std::string::npos) << par(r);
 }
 
 // The lap messages of the search never reach the user's message box.
@@ -115,7 +137,9 @@ TEST(PistesLivrees, SansErreurEtAvecUnTour) {
     for (const auto& f : std::filesystem::directory_iterator(VIROLAC_PISTES)) {
         if (f.path().extension() != ".pcr" && f.path().extension() != ".cir") continue;
         ++pistes;
-        const TRapportCircuit r = VerifierCircuit(f.path().string(), TOptionsVerification{});
+        TOptionsVerification o;
+        o.Recherche = EnSecondes(3);
+        const TRapportCircuit r = VerifierCircuit(f.path().string(), o);
         std::string constats;
         for (const TConstat& c : r.Constats)
             constats += c.Message + "\n";

@@ -8,6 +8,7 @@
 #include "Verifier_Sortie.h"
 
 #include <QJsonArray>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -404,6 +405,33 @@ TEST(LigneDeCommande, FormatJSON) {
                     QByteArray::fromStdString(
                         Executer({"--json", "--temps", "0", vide.Chemin("v.pcr")}).sortie))
                     .isArray());
+}
+
+// The par's finding carries the lap in JSON, and --trace draws it over the picture.
+TEST(LigneDeCommande, TourIdealEnJSONEtEnImage) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    const std::string image = p.Chemin("trace.png");
+    const TExecution e = Executer({"--json", "--temps", "10", "--trace", image, f});
+    EXPECT_EQ(e.code, 0) << e.erreurs;
+    const QJsonArray tableau = QJsonDocument::fromJson(QByteArray::fromStdString(e.sortie)).array();
+    QJsonObject par;
+    for (const auto& v : tableau)
+        if (v.toObject()["code"].toString() == "par") par = v.toObject();
+    ASSERT_FALSE(par.isEmpty()) << e.sortie;
+    // From rest at x 50 to the bar at x 100: 10 + 20 + 30 pixels, three moves, proved.
+    EXPECT_EQ(par["coups"].toInt(), 3);
+    EXPECT_TRUE(par["prouve"].toBool());
+    EXPECT_EQ(par["au_moins"].toInt(), 3);
+    const QJsonArray clics = par["clics"].toArray();
+    ASSERT_EQ(clics.size(), 3);
+    EXPECT_GE(clics[2].toArray()[0].toInt(), 100);
+    const QImage png(QString::fromStdString(image));
+    ASSERT_EQ(png.size(), QSize(640, 480));
+    EXPECT_EQ(png.pixel(50, 240) & 0xFFFFFF, 0x00C000u); // the start's green square
+    // Several files with --trace, and --trace without a name, are usage errors.
+    EXPECT_EQ(Executer({"--trace", image, f, f}).code, 2);
+    EXPECT_EQ(Executer({f, "--trace"}).code, 2);
 }
 
 // The committed example of the README stays broken in the same ways.

@@ -1,0 +1,117 @@
+// Race aids over a copy of the board: trails, the ideal line, the standings and help panels.
+#include "Course_Aides.h"
+
+#include "Course_Sortie.h"
+#include "Course_Traces.h"
+#include "Verifier_Trace.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+const char* const TexteAide[] = {
+    "Touches de la course",
+    "F1 : afficher ou cacher cette aide",
+    "Tab (maintenue) : classement",
+    "T : traces des voitures",
+    "G : ligne idéale du joueur qui joue",
+    "Ctrl+Z : reprendre le dernier coup",
+    "Flèches : déplacer le pointeur (Maj : 5 pixels)",
+    "Espace ou Entrée : jouer au pointeur",
+    "Ctrl+S : enregistrer le rejeu",
+    nullptr,
+};
+
+namespace {
+
+QColor Couleur(TCouleur c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+QString Texte(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A dark translucent panel with its text, in the window's small font.
+void Panneau(QPainter& p, const QRect& r) {
+    p.setPen(QColor(255, 255, 255));
+    p.setBrush(QColor(0, 0, 0, 190));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void PanneauAide(QPainter& p) {
+    int n = 0;
+    while (TexteAide[n])
+        ++n;
+    const int hauteur = 16 * n + 12;
+    const QRect r(170, 240 - hauteur / 2, 300, hauteur);
+    Panneau(p, r);
+    for (int k = 0; k < n; ++k) {
+        QFont f = p.font();
+        f.setBold(k == 0);
+        p.setFont(f);
+        p.drawText(r.left() + 10, r.top() + 18 + 16 * k, QString::fromUtf8(TexteAide[k]));
+    }
+}
+
+void PanneauClassement(QPainter& p, const TPartieCourse& partie, const TDeroulementCourse& d) {
+    const std::vector<TPlace> places = Classement(partie);
+    const QRect r(8, 8, 392, 26 + 18 * static_cast<int>(places.size()));
+    Panneau(p, r);
+    const int colonnes[] = {r.left() + 8, r.left() + 54, r.left() + 190, r.left() + 250,
+                            r.left() + 330};
+    const char* titres[] = {"Place", "Joueur", "Tours", "Checkpoint", "Coups"};
+    for (int c = 0; c < 5; ++c)
+        p.drawText(colonnes[c], r.top() + 17, QString::fromUtf8(titres[c]));
+    int y = r.top() + 35;
+    for (const TPlace& place : places) {
+        const auto k = static_cast<std::uint8_t>(place.Joueur);
+        if (place.Joueur == partie.JoueurCourant && !d.Terminee())
+            p.drawText(colonnes[0] - 6, y, QStringLiteral("▶"));
+        p.drawText(colonnes[0] + 6, y, QString::number(place.Place));
+        p.fillRect(colonnes[1], y - 10, 10, 10, Couleur(CouleurJoueur(k, 5)));
+        p.drawText(colonnes[1] + 14, y, Texte(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
+        p.drawText(colonnes[2], y, QString::number(place.Tours));
+        p.drawText(colonnes[3], y, QString::number(place.ProchainCheckpoint));
+        p.drawText(colonnes[4], y, QString::number(place.Coups));
+        y += 18;
+    }
+}
+
+std::string TexteLigne(const TLigneIdeale& ligne) {
+    if (!ligne.Prete) return "Ligne idéale : calcul en cours…";
+    if (!ligne.Trace) return "Ligne idéale : aucun tour possible";
+    const std::size_t coups = ligne.Trace->Positions.size() - 1;
+    return "Ligne idéale : " + std::to_string(coups) + " coup" + (coups > 1 ? "s" : "") +
+           (ligne.Prouvee ? " (optimale)" : "");
+}
+
+} // namespace
+
+void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& partie,
+                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne) {
+    if (aides.Traces)
+        DessinerTraces(copie, partie, deroulement.Journal().Coups(),
+                       [](std::uint8_t j) { return CouleurJoueur(j, 5); });
+    if (aides.Ligne && ligne.Prete && ligne.Trace)
+        DessinerLigne(copie, *ligne.Trace,
+                      CouleurJoueur(static_cast<std::uint8_t>(std::max(ligne.Joueur, 0)), 5));
+    if (!aides.Ligne && !aides.Classement && !aides.Aide) return;
+    // Text goes through Qt, straight into the copy's words (RGBX8888).
+    QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),
+               copie.Width() * 4, QImage::Format_RGBX8888);
+    QPainter p(&vue);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(12);
+    p.setFont(f);
+    if (aides.Ligne) {
+        const QString t = Texte(TexteLigne(ligne));
+        const QRect r(632 - p.fontMetrics().horizontalAdvance(t) - 16, 452,
+                      p.fontMetrics().horizontalAdvance(t) + 16, 22);
+        Panneau(p, r);
+        p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, t);
+    }
+    if (aides.Classement) PanneauClassement(p, partie, deroulement);
+    if (aides.Aide) PanneauAide(p);
+}

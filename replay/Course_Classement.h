@@ -1,0 +1,73 @@
+// Who races and how they stand: player names and colours, computer levels, standings, and
+// the end of a race with a lap target.
+#pragma once
+
+#include "Course_Etat.h"
+#include "Solveur_Pilote.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The level of a computer (the drivers' own type), by its name.
+const char* NomNiveau(TNiveau niveau); // "Débutant", "Pilote", "Champion"
+std::optional<TNiveau> NiveauDeNom(std::string_view nom);
+
+struct TJoueurCourse {
+    bool Ordinateur = false;
+    TNiveau Niveau = TNiveau::Pilote; // read only for a computer (a person keeps this one)
+    friend bool operator==(const TJoueurCourse&, const TJoueurCourse&) = default;
+};
+
+// What a race is beyond its track: who drives each car and how many laps win.
+struct TEnteteRejeu {
+    std::vector<TJoueurCourse> Joueurs; // in turn order, 1 to 8
+    int ToursAFaire = 0;                // laps that win the race; 0: the race has no end
+    friend bool operator==(const TEnteteRejeu&, const TEnteteRejeu&) = default;
+};
+
+constexpr int ToursAFaireMax = 99;
+
+// nbJoueurs cars of which the last nbOrdinateurs are computers of that level (every car
+// when there are more computers than cars).
+TEnteteRejeu EnteteCourse(int nbJoueurs, int nbOrdinateurs, TNiveau niveau, int toursAFaire);
+
+// "Joueur 2" or "Ordinateur 2": the player's number (index + 1).
+std::string NomJoueur(int joueur, bool ordinateur);
+// The colour of the player's cars by index: "rouge", "bleu", "vert", "jaune", "magenta",
+// "vert foncé", "cyan", "orange" ("blanc" beyond the eighth).
+const char* NomCouleur(int joueur);
+// "Joueur 2 (bleu)"; a player that the header does not list is a person.
+std::string NomComplet(const TEnteteRejeu& entete, int joueur);
+
+// One line of the standings.
+struct TPlace {
+    int Joueur = 0;             // index
+    int Tours = 0;              // laps completed
+    int ProchainCheckpoint = 1; // the checkpoint expected next (CheckpointsPasses + 1)
+    int Coups = 0;              // moves played
+    int Place = 1;              // 1 for the leaders; equal players share a place
+    friend bool operator==(const TPlace&, const TPlace&) = default;
+};
+
+// The players by place: more laps first, then more checkpoints passed in the lap; equal
+// players share a place (1, 1, 3) and keep their turn order.
+std::vector<TPlace> Classement(const TPartieCourse& partie);
+
+// The end of a race with a lap target: the first player to complete that many laps wins,
+// but the round goes on until every player has had as many moves; all who have the laps
+// then share the win, and the race takes no more moves.
+struct TFinCourse {
+    bool Terminee = false;
+    std::vector<int> Gagnants; // indexes, in turn order
+    int Coups = 0;             // moves each player has played
+};
+TFinCourse CourseTerminee(const TPartieCourse& partie, int toursAFaire);
+
+// "Victoire : Joueur 2 (bleu) en 37 coups." or "Ex aequo : Joueur 1 (rouge) et Ordinateur 3
+// (vert), en 41 coups."; empty while the race goes on.
+std::string TexteResultat(const TEnteteRejeu& entete, const TFinCourse& fin);
+// One line a player, by place: "1. Joueur 2 (bleu) : 3 tours, 37 coups".
+std::string TexteClassement(const TPartieCourse& partie, const TEnteteRejeu& entete);

@@ -1,0 +1,140 @@
+// Replays checked against their track: finding it, its footprint, loading it as a fresh
+// program would, and every click replayed through the engine's own rules.
+#include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
+#include "Course_Moteur.h"
+#include "Course_Rejeu.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Refus(int ligne, const std::string& message) {
+    throw ERejeuRefuse(ligne, message);
+}
+
+std::string TextePoint(TPoint p) {
+    return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")";
+}
+
+// The loader's state, which lasts for the whole run, put back as it was on every path.
+class TChargeurPreserve {
+  public:
+    TChargeurPreserve()
+        : circuit_(CircuitCharge), repertoire_(RepertoireCircuit), compteur_(CompteurEffets) {
+        ReinitialiserChargeur();
+    }
+    ~TChargeurPreserve() {
+        CircuitCharge = circuit_;
+        RepertoireCircuit = repertoire_;
+        CompteurEffets = compteur_;
+    }
+    TChargeurPreserve(const TChargeurPreserve&) = delete;
+    TChargeurPreserve& operator=(const TChargeurPreserve&) = delete;
+
+  private:
+    TRenseignementCircuit circuit_;
+    std::string repertoire_;
+    std::int32_t compteur_;
+};
+
+void ComparerImage(const TImagePiste& enregistree, const TImagePiste& actuelle, int ligne,
+                   const char* quoi, const std::string& cheminPiste) {
+    if (enregistree == actuelle) return;
+    const std::string chemin =
+        CheminImagePiste(cheminPiste, actuelle.Nom.empty() ? enregistree.Nom : actuelle.Nom);
+    if (actuelle.Sha256 == ImageAbsente)
+        Refus(ligne, std::string(quoi) + " de la piste est introuvable ou illisible : " + chemin);
+    Refus(ligne, std::string(quoi) + " de la piste a changé depuis l'enregistrement : " + chemin);
+}
+
+} // namespace
+
+std::string TrouverPiste(const std::string& cheminRejeu, const std::string& fichierPiste,
+                         const std::string& dossierPistes) {
+    const fs::path dossier =
+        dossierPistes.empty() ? fs::path(cheminRejeu).parent_path() : fs::path(dossierPistes);
+    const fs::path chemin = dossier / fichierPiste;
+    std::error_code e;
+    if (!fs::is_regular_file(chemin, e))
+        Refus(LignePiste, "piste introuvable : " + fichierPiste + " n'est pas dans le dossier " +
+                              (dossier.empty() ? std::string(".") : dossier.string()));
+    return chemin.string();
+}
+
+void VerifierEmpreinte(const TRejeu& rejeu, const std::string& cheminPiste) {
+    TEmpreintePiste actuelle;
+    try {
+        actuelle = EmpreintePiste(cheminPiste);
+    } catch (const ERejeuIllisible&) {
+        Refus(LignePiste, "la piste " + cheminPiste + " ne peut pas être lue");
+    }
+    if (actuelle.Sha256 != rejeu.Piste.Sha256)
+        Refus(LignePiste, "la piste a changé depuis l'enregistrement : " + cheminPiste +
+                              " n'est plus le fichier enregistré");
+    ComparerImage(rejeu.Piste.Image, actuelle.Image, LigneImage, "l'image", cheminPiste);
+    ComparerImage(rejeu.Piste.Zones, actuelle.Zones, LigneZones, "la carte des zones", cheminPiste);
+}
+
+TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
+                                        std::vector<std::string>& messages) {
+    TChargeurPreserve chargeur;
+    TBoiteMessageTemporaire boite;
+    TRenseignementCircuit circuit;
+    try {
+        circuit = ChargerCircuit(cheminPiste);
+    } catch (const Exception& e) {
+        Refus(LignePiste, "la piste " + cheminPiste + " ne se charge pas : " + e.what());
+    }
+    for (const auto& m : boite->messages)
+        messages.push_back(m.texte);
+    if (!circuit.Zones)
+        Refus(LignePiste, "la piste " + cheminPiste +
+                              " n'a pas de carte des zones : aucun coup ne peut être rejoué");
+    return circuit;
+}
+
+TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& rejeu,
+                            const TSuiviRejeu& suivi) {
+    const TEnteteRejeu& entete = rejeu.Entete;
+    TCourseRejouee r;
+    r.Partie = NouvellePartie(circuit, static_cast<int>(entete.Joueurs.size()));
+    TPartieCourse& partie = *r.Partie;
+    TBoiteMessageTemporaire boite; // lap boxes are recorded, never shown
+    if (suivi) suivi(partie, nullptr, nullptr);
+    for (const TClicRejeu& clic : rejeu.Coups) {
+        const TFinCourse fin = CourseTerminee(partie, entete.ToursAFaire);
+        if (fin.Terminee)
+            Refus(clic.Ligne, "coup refusé : la course est finie (" + TexteResultat(entete, fin) +
+                                  ") et plus aucun coup n'est permis");
+        if (clic.Joueur >= partie.NombreJoueurs() || clic.Joueur != partie.JoueurCourant)
+            Refus(clic.Ligne, "coup refusé : c'est à " + NomComplet(entete, partie.JoueurCourant) +
+                                  " de jouer, pas à " + NomComplet(entete, clic.Joueur));
+        const TJoueurInfos& j = partie.Joueur(clic.Joueur);
+        const TZone cercle{j.Cible, j.RayonCible};
+        const TCoupJoue* coup = r.Journal.Jouer(partie, clic.Point);
+        if (coup == nullptr)
+            Refus(clic.Ligne, "coup refusé : le clic " + TextePoint(clic.Point) + " de " +
+                                  NomComplet(entete, clic.Joueur) +
+                                  " est hors de son cercle (centre " + TextePoint(cercle.Centre) +
+                                  ", rayon " + std::to_string(cercle.Rayon) + ")");
+        if (suivi) suivi(partie, coup, &clic);
+    }
+    for (const auto& m : boite->messages)
+        r.MessagesTours.push_back(m.texte);
+    r.Fin = CourseTerminee(partie, entete.ToursAFaire);
+    return r;
+}
+
+TRejeuVerifie VerifierRejeu(const std::string& cheminRejeu, const std::string& dossierPistes,
+                            const TSuiviRejeu& suivi) {
+    TRejeuVerifie v;
+    v.Rejeu = LireRejeu(cheminRejeu);
+    v.CheminPiste = TrouverPiste(cheminRejeu, v.Rejeu.Piste.Fichier, dossierPistes);
+    VerifierEmpreinte(v.Rejeu, v.CheminPiste);
+    const TRenseignementCircuit circuit = ChargerPisteRejeu(v.CheminPiste, v.MessagesChargement);
+    v.Course = RejouerCoups(circuit, v.Rejeu, suivi);
+    return v;
+}

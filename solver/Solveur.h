@@ -1,0 +1,82 @@
+// The solver: the fewest moves for one car to complete its laps, with the clicks, and a
+// proof when the search ends in time. Cars never interact in this game, so a player's
+// optimum is a single-car search.
+#pragma once
+
+#include "Solveur_Bornes.h"
+#include "Solveur_Carte.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct TOptionsSolveur {
+    std::chrono::duration<double> Duree{10.0}; // the search stops after this long
+    std::size_t EtatsMax = 40'000'000;         // and after this many states (about 40 bytes each)
+    const std::atomic<bool>* Arret = nullptr;  // set by another thread: stop at once
+    std::vector<TPoint> LigneConnue;           // a line found before, if any: only shorter
+                                               // ones are then searched
+};
+
+struct TResultatSolveur {
+    bool Trouve = false;        // a line that completes the laps
+    bool Prouve = false;        // and no line is shorter
+    bool Impossible = false;    // proved: no line at all completes the laps
+    bool Interrompu = false;    // stopped by the stop flag
+    int Coups = 0;              // moves of the line found
+    int BorneInferieure = 0;    // proved: every line needs at least this many moves
+    std::vector<TPoint> Clics;  // the line's clicks, from the state searched
+    std::size_t Developpes = 0; // states whose moves were all tried
+    std::size_t Etats = 0;      // distinct states stored
+    double Secondes = 0.0;
+};
+
+class TSolveur {
+  public:
+    // `tours`: how many laps a line must complete, counted from the state searched.
+    explicit TSolveur(const TRenseignementCircuit& circuit, int tours = 1);
+    ~TSolveur();
+    TSolveur(const TSolveur&) = delete;
+    TSolveur& operator=(const TSolveur&) = delete;
+
+    // The shortest line from the state (A* over every click of every circle, with an
+    // admissible bound). A click is any integer point of the circle that lies on the board,
+    // where a player can click: the window's client area is the board. A line is returned as soon
+    // as one is known; it is proved optimal when the search ends within its limits, else the bound
+    // reached is given.
+    TResultatSolveur Resoudre(const TEtatVoiture& depart, const TOptionsSolveur& options) const;
+
+    // A good line fast, without proof: beams of the best states by the bound and by
+    // momentum, move after move, wider and wider up to `largeur` while time remains; the
+    // shortest line they found. Empty when none was found within the time.
+    // `bruit` above 0 shuffles the order of nearly equal states by up to that many pixels of
+    // road, from `graine`: lines of drivers who do not always see the best way.
+    std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
+                                    std::chrono::duration<double> duree,
+                                    const std::atomic<bool>* arret = nullptr, int bruit = 0,
+                                    std::uint32_t graine = 0) const;
+
+    // Whether the clicks, played from the state, are all valid and complete the laps with
+    // the last one.
+    bool LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const;
+
+    // The fewest moves that can still complete the laps (a lower bound, 0 at the goal).
+    int Borne(const TEtatVoiture& etat, int toursFaits = 0) const;
+    // The road still to run (king steps along the fields), Infini when no lap can be made.
+    int Distance(const TEtatVoiture& etat, int toursFaits = 0) const;
+
+    const TCarteSolveur& Carte() const { return carte_; }
+    int Tours() const { return tours_; }
+
+  private:
+    std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
+                                 std::chrono::duration<double> duree,
+                                 const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
+                                 bool& mort) const;
+
+    TCarteSolveur carte_;
+    int tours_;
+    std::unique_ptr<TBornesSolveur> bornes_;
+};

@@ -1,0 +1,356 @@
+// The race window beyond the original game, driven for real on the offscreen platform:
+// computer players, races with a lap target, the race's keys and aids, take-backs, replays.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "Course.h"
+
+#include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
+#include "Course_Moteur.h"
+#include "Course_Rejeu.h"
+#include "Course_Sortie.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool EcrireTexte(const QString& nom, QByteArray texte) {
+    texte.replace("\n", "\r\n");
+    QFile f(nom);
+    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size();
+}
+
+QImage Capture(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TCouleur Couleur(QRgb p) {
+    return static_cast<TCouleur>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+// Whether the window shows the race's render buffer pixel for pixel.
+bool MontreLePlateau(TCourseMain& w) {
+    const QImage g = Capture(w);
+    const TBitmap& r = *w.Partie()->Rendu;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (Couleur(g.pixel(x, y)) != r.Pixel(x, y)) return false;
+    return true;
+}
+
+// Everything the engine keeps of the players.
+QString Etat(const TPartieCourse& p) {
+    QString s = QString::number(p.JoueurCourant);
+    for (const auto& j : p.Joueurs) {
+        s += " |";
+        for (const TPoint& q : j->Positions)
+            s += QString(" %1,%2").arg(q.X).arg(q.Y);
+        s += QString(" c%1,%2 r%3 g%4 f%5 v%6 d%7,%8 k%9 t%10")
+                 .arg(j->Cible.X)
+                 .arg(j->Cible.Y)
+                 .arg(j->RayonCible)
+                 .arg(j->ToursEffet)
+                 .arg(j->FacteurZone)
+                 .arg(j->FacteurVitesse)
+                 .arg(j->DeriveX)
+                 .arg(j->DeriveY)
+                 .arg(j->CheckpointsPasses)
+                 .arg(j->Tours);
+    }
+    return s;
+}
+
+class TDialogueFixe : public TDialogueRejeu {
+  public:
+    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
+    std::optional<std::string> Nom(QWidget*) override { return nom_; }
+
+  private:
+    std::string nom_;
+};
+
+} // namespace
+
+class TestCourseAjouts : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dossier_;
+    QString dossierInitial_;
+    std::unique_ptr<TCourseMain> fenetre_;
+
+    TCourseMain& Ouvrir(const TEnteteRejeu& entete, const char* piste = "couloir.pcr") {
+        ReinitialiserChargeur();
+        fenetre_ = std::make_unique<TCourseMain>();
+        fenetre_->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get())); }();
+        fenetre_->activateWindow();
+        fenetre_->setFocus();
+        fenetre_->DemarrerCourse(entete, piste);
+        QCoreApplication::processEvents();
+        return *fenetre_;
+    }
+    void Presser(const QPoint& p) {
+        QTest::mouseClick(fenetre_->windowHandle(), Qt::LeftButton, {}, p);
+    }
+    void Touche(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(fenetre_.get(), k, m); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dossier_.isValid());
+        dossierInitial_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dossier_.path()));
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                image.setPixelColor(x, y, QColor((x * 3) % 200 + 20, (y * 5) % 200 + 20, 90));
+        QVERIFY(image.save("image.bmp"));
+        // A white board with a red finish bar from x 170 to 173; cliffs (brown) above y 150
+        // and below y 330.
+        QImage zones(640, 480, QImage::Format_RGB32);
+        zones.fill(Qt::white);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (y < 150 || y > 330)
+                    zones.setPixelColor(x, y, QColor(156, 99, 0));
+                else if (x >= 170 && x <= 173)
+                    zones.setPixelColor(x, y, QColor(255, 0, 0));
+            }
+        QVERIFY(zones.save("zones.bmp"));
+        QByteArray texte = "nom Couloir\nimage image.bmp\nzones zones.bmp\n"
+                           "effet $00639C 1 0 0 0\neffet $0000FF 4 1 0 0\nnb_checkpoints 1\n";
+        // Starts 40 pixels before the bar: every car needs the same moves.
+        for (int k = 1; k <= 8; ++k)
+            texte += "depart " + QByteArray::number(k) + " 130 " +
+                     QByteArray::number(160 + 20 * k) + "\n";
+        QVERIFY(EcrireTexte("couloir.pcr", texte));
+    }
+    void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
+    void cleanup() { fenetre_.reset(); }
+
+    // A person plays, the computer answers through the same path, after its pause; a press
+    // while it is to play does nothing.
+    void lOrdinateurRepondALaPersonne() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 1, TNiveau::Champion, 0));
+        QVERIFY(!w.OrdinateurAuVolant());
+        Presser(QPoint(136, 180));
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{1});
+        QVERIFY(w.OrdinateurAuVolant());
+        Presser(QPoint(130, 200)); // inside the computer's circle: not a person's move
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{1});
+        QTRY_COMPARE_WITH_TIMEOUT(w.Deroulement().Journal().Taille(), std::size_t{2}, 20000);
+        const TCoupJoue& c = w.Deroulement().Journal()[1];
+        QCOMPARE(c.Joueur, std::uint8_t{1});
+        QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        QVERIFY(!w.OrdinateurAuVolant());
+        QVERIFY(MontreLePlateau(w));
+    }
+
+    // Computers alone race to the lap target, the result box says who won, the race then
+    // stops: equal cars from equal starts share the win.
+    void courseDOrdinateursJusquAuBut() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 2, TNiveau::Champion, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(w.Deroulement().Terminee(), 60000);
+        const std::size_t coups = w.Deroulement().Journal().Taille();
+        QVERIFY(!boite->messages.empty());
+        const std::string resultat = boite->messages.back().texte;
+        QVERIFY2(resultat.rfind("Ex aequo : Ordinateur 1 (rouge) et Ordinateur 2 (bleu), en ", 0) ==
+                     0,
+                 resultat.c_str());
+        QVERIFY(resultat.find("\n\n1. Ordinateur 1 (rouge) : 2 tours, ") != std::string::npos);
+        QVERIFY(resultat.find("\n1. Ordinateur 2 (bleu) : 2 tours, ") != std::string::npos);
+        int tours = 0;
+        for (const auto& m : boite->messages)
+            tours += m.texte.rfind("Vous avez fait ", 0) == 0;
+        QCOMPARE(tours, 4);
+        QTest::qWait(1500); // nobody plays any more
+        QCOMPARE(w.Deroulement().Journal().Taille(), coups);
+        QVERIFY(!w.OrdinateurAuVolant());
+        QTest::mouseMove(w.windowHandle(), QPoint(171, 200));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - $0000FF")); // the caption still reads
+        // Every computer move was a legal press: replayed by the engine alone.
+        auto p = NouvellePartie(w.Partie()->Circuit, 2);
+        for (const TCoupJoue& c : w.Deroulement().Journal().Coups()) {
+            QVERIFY(CoupValide(*p, p->JoueurCourant, c.Clic));
+            JouerCoup(*p, p->JoueurCourant, c.Clic);
+        }
+        QCOMPARE(Etat(*p), Etat(*w.Partie()));
+    }
+
+    // Closing the window while a computer thinks stops it at once; nothing plays later.
+    void fermerPendantLaReflexion() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(1, 1, TNiveau::Champion, 0));
+        QVERIFY(w.OrdinateurAuVolant());
+        w.close();
+        QVERIFY(!w.Partie());
+        QTest::qWait(1000);
+        QVERIFY(!w.Partie());
+        QVERIFY(boite->messages.empty());
+    }
+
+    // With no aid asked for, the window shows the spec's board; aids go over a copy and
+    // leave the board as it was when hidden again.
+    void aidesSurUneCopie() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
+        Presser(QPoint(136, 180));
+        Presser(QPoint(136, 200));
+        QVERIFY(MontreLePlateau(w));
+        const TBitmap avant = *w.Partie()->Rendu;
+        for (Qt::Key k : {Qt::Key_F1, Qt::Key_T, Qt::Key_G}) {
+            Touche(k);
+            QVERIFY(!MontreLePlateau(w));
+            QVERIFY(w.Partie()->Rendu->MemesPixels(avant)); // never into the buffer
+            Touche(k);
+            QVERIFY(MontreLePlateau(w));
+        }
+        // Tab shows the standings while held.
+        QTest::keyPress(&w, Qt::Key_Tab);
+        QVERIFY(w.Aides().Classement);
+        QVERIFY(!MontreLePlateau(w));
+        QTest::keyRelease(&w, Qt::Key_Tab);
+        QVERIFY(!w.Aides().Classement);
+        QVERIFY(MontreLePlateau(w));
+        // Trails: the first car's path from its start to its position, in its colour.
+        Touche(Qt::Key_T);
+        const QImage g = Capture(w);
+        QCOMPARE(Couleur(g.pixel(130, 180)), CouleurJoueur(0, 5)); // its start, under no marker now
+        Touche(Qt::Key_T);
+        // The ideal line is searched off the window's thread, then drawn with its length.
+        Touche(Qt::Key_G);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Ligne().Prete, 20000);
+        QVERIFY(w.Ligne().Trace.has_value());
+        QCOMPARE(w.Ligne().Joueur, 0);
+        QVERIFY(!MontreLePlateau(w));
+        Touche(Qt::Key_G);
+        QVERIFY(MontreLePlateau(w));
+    }
+
+    // Keyboard play equals mouse play: arrows move the pointer (caption follows), Space or
+    // Enter presses there.
+    void clavierCommeSouris() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& souris = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
+        Presser(QPoint(137, 181));
+        const QString attendu = Etat(*souris.Partie());
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
+        QTest::mouseMove(w.windowHandle(), QPoint(130, 180));
+        for (int k = 0; k < 7; ++k)
+            Touche(Qt::Key_Right);
+        Touche(Qt::Key_Down, Qt::ShiftModifier);
+        Touche(Qt::Key_Up);
+        Touche(Qt::Key_Down);
+        Touche(Qt::Key_Up);
+        Touche(Qt::Key_Down, Qt::ShiftModifier);
+        Touche(Qt::Key_Up, Qt::ShiftModifier);
+        Touche(Qt::Key_Up, Qt::ShiftModifier);
+        Touche(Qt::Key_Down);
+        Touche(Qt::Key_Down);
+        QCOMPARE(w.Pointeur(), std::optional<QPoint>(QPoint(137, 181)));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - $FFFFFF"));
+        QCOMPARE(w.cursor().shape(), Qt::PointingHandCursor);
+        Touche(Qt::Key_Space);
+        QCOMPARE(Etat(*w.Partie()), attendu);
+        // The pointer stays inside the board.
+        for (int k = 0; k < 200; ++k)
+            Touche(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(w.Pointeur()->x(), 0);
+        Touche(Qt::Key_Return); // not a move there: nothing
+        QCOMPARE(Etat(*w.Partie()), attendu);
+    }
+
+    // Ctrl+Z back to the start gives every player its whole state back.
+    void reprisesJusquAuDepart() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
+        const QString depart = Etat(*w.Partie());
+        Presser(QPoint(138, 180));
+        const QString unCoup = Etat(*w.Partie());
+        Presser(QPoint(136, 200));
+        Presser(QPoint(156, 180));
+        Presser(QPoint(136, 200));
+        Presser(QPoint(174, 180)); // over the bar: a lap
+        QCOMPARE(w.Partie()->Joueur(0).Tours, std::uint8_t{1});
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Partie()->Joueur(0).Tours, std::uint8_t{0}); // the lap goes with its move
+        QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        for (int k = 0; k < 3; ++k)
+            Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Etat(*w.Partie()), unCoup);
+        Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Etat(*w.Partie()), depart);
+        Touche(Qt::Key_Z, Qt::ControlModifier); // nothing more to take back
+        QCOMPARE(Etat(*w.Partie()), depart);
+        QCOMPARE(boite->messages.size(), std::size_t{1}); // no lap box again
+        QVERIFY(MontreLePlateau(w));
+    }
+
+    // Against a computer, a take-back goes back to the person's last move.
+    void repriseContreUnOrdinateur() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 1, TNiveau::Pilote, 0));
+        const QString depart = Etat(*w.Partie());
+        Presser(QPoint(136, 180));
+        QTRY_COMPARE_WITH_TIMEOUT(w.Deroulement().Journal().Taille(), std::size_t{2}, 20000);
+        Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Etat(*w.Partie()), depart);
+        QVERIFY(!w.OrdinateurAuVolant());
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{0});
+    }
+
+    // No key acts while a box is up: here the lap box of a move.
+    void aucuneToucheSousUneBoite() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(1, 0, TNiveau::Pilote, 0));
+        Presser(QPoint(140, 180));
+        Presser(QPoint(160, 180));
+        boite->SurAffichage = [&](const auto&) {
+            for (Qt::Key k : {Qt::Key_F1, Qt::Key_T, Qt::Key_G})
+                Touche(k);
+            Touche(Qt::Key_Z, Qt::ControlModifier);
+            Touche(Qt::Key_Right);
+            Touche(Qt::Key_Space);
+        };
+        Presser(QPoint(180, 180)); // crosses the bar
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QVERIFY(w.Aides().Aucune());
+        QVERIFY(!w.Pointeur() || *w.Pointeur() == QPoint(180, 180));
+        QCOMPARE(w.Partie()->Joueur(0).Positions.size(), std::size_t{4});
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{3});
+    }
+
+    // Ctrl+S writes the replay where the dialog says, ".vlr" added; read back, it holds
+    // the moves.
+    void enregistrerLeRejeu() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 3));
+        w.DialogueRejeu =
+            std::make_shared<TDialogueFixe>(dossier_.filePath("ma course").toStdString());
+        Presser(QPoint(136, 180));
+        Presser(QPoint(136, 200));
+        Touche(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(boite->messages.empty());
+        const TRejeu r = LireRejeu(dossier_.filePath("ma course.vlr").toStdString());
+        QCOMPARE(r.Coups.size(), std::size_t{2});
+        QCOMPARE(r.Coups[1].Point, (TPoint{136, 200}));
+        QCOMPARE(r.Entete.ToursAFaire, 3);
+        QCOMPARE(r.Piste.Fichier, std::string("couloir.pcr"));
+        // A folder that cannot be written: a clear error, no crash.
+        w.DialogueRejeu = std::make_shared<TDialogueFixe>("/inexistant/dossier/course");
+        Touche(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
+        QVERIFY(boite->messages[0].texte.rfind("Impossible d'enregistrer le rejeu : ", 0) == 0);
+    }
+};
+
+QTEST_MAIN(TestCourseAjouts)
+#include "test_course_ajouts.moc"

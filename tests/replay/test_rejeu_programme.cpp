@@ -1,0 +1,210 @@
+// virolac-rejeu: exit statuses and report, the PNG of the final board, and the animated GIF
+// decoded with giflib: one frame per move plus the start, each the board with its trails.
+#include "PisteEssai.h"
+
+#include "Course_Animation.h"
+#include "Course_Rejeu.h"
+#include "Course_Sortie.h"
+#include "Rejeu_Programme.h"
+
+#include <QImage>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TBitmap LirePNG(const std::string& chemin) {
+    const QImage q = QImage(QString::fromStdString(chemin)).convertToFormat(QImage::Format_RGB32);
+    TBitmap b(q.width(), q.height());
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x) {
+            const QRgb p = q.pixel(x, y);
+            b.SetPixel(x, y, static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16));
+        }
+    return b;
+}
+
+// Every frame of the GIF as it is shown: each one laid over the ones before, its
+// transparent pixels leaving them as they were.
+std::vector<TBitmap> LireImagesGIF(const std::string& chemin) {
+    int erreur = 0;
+    GifFileType* gif = DGifOpenFileName(chemin.c_str(), &erreur);
+    if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "GIF illisible";
+        return {};
+    }
+    std::vector<TBitmap> images;
+    TBitmap ecran(gif->SWidth, gif->SHeight, clNoir);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& s = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        EXPECT_EQ(gcb.DisposalMode, DISPOSE_DO_NOT);
+        const ColorMapObject* carte = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
+        for (int y = 0; y < s.ImageDesc.Height; ++y)
+            for (int x = 0; x < s.ImageDesc.Width; ++x) {
+                const int index = s.RasterBits[y * s.ImageDesc.Width + x];
+                if (index == gcb.TransparentColor) continue;
+                const GifColorType c = carte->Colors[index];
+                ecran.SetPixel(s.ImageDesc.Left + x, s.ImageDesc.Top + y,
+                               static_cast<TCouleur>(c.Red | c.Green << 8 | c.Blue << 16));
+            }
+        images.push_back(ecran);
+    }
+    DGifCloseFile(gif, &erreur);
+    return images;
+}
+
+struct TResultat {
+    int code;
+    std::string sortie, erreurs;
+};
+
+TResultat Executer(const std::vector<std::string>& arguments) {
+    std::ostringstream sortie, erreurs;
+    const int code = ExecuterRejeu(arguments, sortie, erreurs);
+    return {code, sortie.str(), erreurs.str()};
+}
+
+class Programme : public Bac {
+  protected:
+    // A race of `n` players saved on the test track as "course.vlr".
+    TJournalCourse Enregistrer(int n, int coups) {
+        essai::TCourseAuHasard c(n, static_cast<std::size_t>(coups), 4);
+        EcrireRejeu("course.vlr", essai::Fichier, EnteteCourse(n, 1, TNiveau::Champion, 0),
+                    c.journal);
+        return c.journal;
+    }
+};
+
+} // namespace
+
+TEST_F(Programme, UnRejeuValideEstRaconteCoupParCoup) {
+    const TJournalCourse journal = Enregistrer(2, 40);
+    const TResultat r = Executer({"course.vlr"});
+    EXPECT_EQ(r.code, 0) << r.erreurs;
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_NE(r.sortie.find("Joueurs : Joueur 1 (rouge), Ordinateur 2 (bleu, Champion)\n"),
+              std::string::npos)
+        << r.sortie;
+    const TCoupJoue& c = journal[0];
+    const std::string premier = "  1. Joueur 1 (rouge) : " + DecrireCoup(c, 2) + "\n";
+    EXPECT_NE(r.sortie.find(premier), std::string::npos) << r.sortie;
+    EXPECT_NE(r.sortie.find(" 40. Ordinateur 2 (bleu) : clic ("), std::string::npos);
+    EXPECT_NE(r.sortie.find("Classement après 40 coups :\n"), std::string::npos);
+}
+
+struct CasDecrit {
+    TCoupJoue coup;
+    std::string texte;
+};
+
+TEST(DecrireCoup, EffetsArretEtTours) {
+    auto effet = [](TCouleur c, int genre, int v1, int v2, int v3) {
+        return TEffet{static_cast<std::int32_t>(c), genre, v1, v2, v3};
+    };
+    TCoupJoue c;
+    c.Clic = {130, 100};
+    c.Arrivee = {117, 100};
+    c.Arrete = true;
+    c.Obstacle = {118, 100};
+    c.CheckpointsAvant = 1;
+    c.ToursAvant = 2;
+    c.ToursApres = 3;
+    c.Effets = {effet(1, geCheckpoint, 3, 0, 0), effet(2, geCheckpoint, 2, 0, 0),
+                effet(3, geAdherence, 2, 25, 0), effet(4, geVitesse, 4, -3, 120),
+                effet(5, geObstacle, 0, 0, 0),   effet(6, geObstacle, 117, 100, 0)};
+    EXPECT_EQ(DecrireCoup(c, 2),
+              "clic (130, 100) -> (117, 100) ; checkpoint 3 hors d'ordre (ignoré) ; checkpoint 2 ; "
+              "adhérence : rayon 2 pendant 2 coup(s) ; vitesse : élan ×1,20, dérive (4, -3) ; "
+              "obstacle traversé ; arrêt avant l'obstacle en (118, 100) ; tour 3 terminé");
+}
+
+TEST_F(Programme, CodesDeSortie) {
+    Enregistrer(2, 10);
+    EXPECT_EQ(Executer({}).code, 2);
+    EXPECT_EQ(Executer({"course.vlr", "--inconnue"}).code, 2);
+    EXPECT_EQ(Executer({"course.vlr", "--gif"}).code, 2);
+    const TResultat absent = Executer({"absent.vlr"});
+    EXPECT_EQ(absent.code, 2);
+    EXPECT_EQ(absent.erreurs, "virolac-rejeu : Fichier introuvable : absent.vlr\n");
+
+    std::string t = LireFichier("course.vlr");
+    t.replace(t.find("coup 1 "), 7, "coup 2 ");
+    EcrireFichier("course.vlr", t);
+    const TResultat refuse = Executer({"course.vlr", "--png", "plateau.png"});
+    EXPECT_EQ(refuse.code, 1);
+    EXPECT_EQ(refuse.erreurs, "virolac-rejeu : course.vlr : ligne 9 : coup refusé : c'est à "
+                              "Joueur 1 (rouge) de jouer, pas à Ordinateur 2 (bleu)\n");
+    EXPECT_FALSE(fs::exists("plateau.png"));
+
+    Enregistrer(2, 10);
+    const TResultat dossier = Executer({"course.vlr", "--png", "sans/dossier/plateau.png"});
+    EXPECT_EQ(dossier.code, 2);
+    EXPECT_EQ(dossier.erreurs,
+              "virolac-rejeu : Impossible de créer le fichier sans/dossier/plateau.png\n");
+}
+
+// A picture of few colours: the GIF keeps them all, so each frame is exactly the board the
+// race window draws after that move, with the trails so far; the last one is the PNG.
+TEST_F(Programme, LeGifEstLaCourseImageParImage) {
+    const TJournalCourse journal = Enregistrer(3, 60);
+    const TResultat r = Executer({"course.vlr", "--gif", "course.gif", "--png", "course.png"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    const std::vector<TBitmap> images = LireImagesGIF("course.gif");
+    ASSERT_EQ(images.size(), 61u);
+    const TBitmap png = LirePNG("course.png");
+    EXPECT_TRUE(images.back().MemesPixels(png));
+
+    const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
+    auto partie = NouvellePartie(circuit, 3);
+    std::vector<TCoupJoue> coups;
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        if (k > 0) coups.push_back(*JouerClic(*partie, journal[k - 1].Clic));
+        ASSERT_TRUE(images[k].MemesPixels(ImagePlateau(*partie, coups))) << "frame " << k;
+    }
+    EXPECT_TRUE(png.MemesPixels(ImagePlateau(*partie, coups)));
+    // Frames after the first are only what changed: the whole film is far below 61 boards.
+    const auto taille = fs::file_size("course.gif");
+    EXPECT_LT(taille, 61u * fs::file_size("essai_fond.bmp") / 20);
+    RecordProperty("octets_gif_60_coups", std::to_string(taille));
+}
+
+// A picture of thousands of colours (a bundled track): the drawn colours stay exact and the
+// picture takes the nearest colours of its median-cut palette.
+TEST_F(Programme, UnePisteRicheEnCouleursGardeLesCouleursDesJoueurs) {
+    const std::string lac = std::string(VIROLAC_PISTES) + "/lac.pcr";
+    const TRenseignementCircuit circuit = ChargerCircuit(lac);
+    auto partie = NouvellePartie(circuit, 2);
+    TJournalCourse journal;
+    std::mt19937 alea(9);
+    while (journal.Taille() < 12)
+        journal.Jouer(*partie, essai::ClicAuHasard(*partie, alea));
+    EcrireRejeu("lac.vlr", lac, EnteteCourse(2, 0, TNiveau::Pilote, 0), journal);
+    const TResultat r =
+        Executer({"lac.vlr", "--pistes", VIROLAC_PISTES, "--gif", "lac.gif", "--png", "lac.png"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    const std::vector<TBitmap> images = LireImagesGIF("lac.gif");
+    ASSERT_EQ(images.size(), 13u);
+
+    const TPaletteGif palette(circuit.Image.get(), CouleursDessinees(2));
+    EXPECT_FALSE(palette.Exacte());
+    const TBitmap png = LirePNG("lac.png");
+    EXPECT_TRUE(png.MemesPixels(ImagePlateau(*partie, journal.Coups())));
+    int differents = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(images.back().Pixel(x, y), palette.Reduite(png.Pixel(x, y)));
+            differents += images.back().Pixel(x, y) != png.Pixel(x, y);
+        }
+    EXPECT_GT(differents, 0);
+    // The drawn colours are entries of their own: markers, lines and trails keep them.
+    for (const TCouleur c : CouleursDessinees(2))
+        EXPECT_EQ(palette.Reduite(c), c);
+}

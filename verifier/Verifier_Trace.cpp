@@ -1,0 +1,115 @@
+// The lap picture: segments, markers, move numbers in a tiny font of our own (text through
+// Qt would need a running application), start, checkpoints and finish.
+#include "Verifier_Trace.h"
+
+#include "Canvas.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+namespace {
+
+constexpr TCouleur Noir = 0x000000, Blanc = 0xFFFFFF, Jaune = 0x00FFFF, Rouge = 0x0000FF,
+                   Vert = 0x00C000, Bleu = 0xFF6000;
+
+// Digits 3 pixels wide and 5 high, one row a byte (bit 2 is the left column).
+constexpr std::array<std::array<std::uint8_t, 5>, 10> Chiffres{{
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
+}};
+
+void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            b.SetPixel(x, y, c);
+}
+
+// A number in 2x digits on a white label with a black frame, its corner at (x, y).
+void Nombre(TBitmap& b, int x, int y, int n) {
+    const std::string texte = std::to_string(n);
+    const int l = static_cast<int>(texte.size()) * 8 + 2;
+    Rectangle(b, x, y, x + l, y + 13, Noir);
+    Rectangle(b, x + 1, y + 1, x + l - 1, y + 12, Blanc);
+    for (std::size_t k = 0; k < texte.size(); ++k) {
+        const auto& motif = Chiffres[static_cast<std::size_t>(texte[k] - '0')];
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (motif[static_cast<std::size_t>(r)] & (4 >> c))
+                    Rectangle(b, x + 3 + static_cast<int>(k) * 8 + 2 * c, y + 2 + 2 * r,
+                              x + 4 + static_cast<int>(k) * 8 + 2 * c, y + 3 + 2 * r, Noir);
+    }
+}
+
+void Segment(TBitmap& b, TPoint a, TPoint z, TCouleur c, int epaisseur) {
+    TCanvas canvas(b);
+    canvas.Etat().CouleurCrayon = c;
+    canvas.Etat().EpaisseurCrayon = epaisseur;
+    canvas.MoveTo(a.X, a.Y);
+    canvas.LineTo(z.X, z.Y);
+}
+
+void Anneau(TBitmap& b, TPoint p, int r, TCouleur c) {
+    TCanvas canvas(b);
+    canvas.Etat().CouleurCrayon = c;
+    canvas.Etat().StylePinceau = TBrushStyle::bsClear;
+    for (int k = 0; k < 2; ++k)
+        canvas.Ellipse(p.X - r - k, p.Y - r - k, p.X + r + k + 1, p.Y + r + k + 1);
+}
+
+} // namespace
+
+void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur) {
+    const auto& positions = ligne.Positions;
+    if (positions.empty()) return;
+    // Segments under markers, markers under labels.
+    for (std::size_t k = 1; k < positions.size(); ++k)
+        Segment(image, positions[k - 1], positions[k], Noir, 3);
+    for (std::size_t k = 1; k < positions.size(); ++k)
+        Segment(image, positions[k - 1], positions[k], couleur, 1);
+    for (std::size_t k = 1; k + 1 < positions.size(); ++k)
+        Rectangle(image, positions[k].X - 2, positions[k].Y - 2, positions[k].X + 2,
+                  positions[k].Y + 2, Rouge);
+    for (const auto& [p, numero] : ligne.Checkpoints)
+        Anneau(image, p, 7, Bleu);
+    const TPoint d = positions.front();
+    Rectangle(image, d.X - 4, d.Y - 4, d.X + 4, d.Y + 4, Noir);
+    Rectangle(image, d.X - 3, d.Y - 3, d.X + 3, d.Y + 3, Vert);
+    if (ligne.Tour && positions.size() > 1) {
+        // The lap's end: a small chequered flag.
+        const TPoint f = positions.back();
+        for (int y = -6; y < 6; ++y)
+            for (int x = -6; x < 6; ++x)
+                image.SetPixel(f.X + x, f.Y + y, ((x + 6) / 3 + (y + 6) / 3) % 2 ? Blanc : Noir);
+    }
+    for (std::size_t k = 5; k < positions.size(); k += 5)
+        Nombre(image, positions[k].X + 6, positions[k].Y - 16, static_cast<int>(k));
+}
+
+TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector<TPoint>& clics,
+                         int depart) {
+    TBitmap image(640, 480, Blanc);
+    if (const auto& fond = circuit.Image ? circuit.Image : circuit.Zones) {
+        TCanvas canvas(image);
+        canvas.Draw(0, 0, *fond);
+    }
+    const TCarteSolveur carte(circuit);
+    DessinerLigne(image, carte.Tracer(carte.EtatDepart(depart), clics), Jaune);
+    return image;
+}
+
+bool EcrirePNG(const TBitmap& image, const std::string& chemin) {
+    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
+                     image.Width() * 4, QImage::Format_RGBX8888);
+    return vue.convertToFormat(QImage::Format_RGB32)
+        .save(QString::fromLocal8Bit(chemin.c_str()), "PNG");
+}

@@ -1,0 +1,23 @@
+// A picture of a lap: the track's picture with the line drawn over it, move by move.
+#pragma once
+
+#include "Bitmap.h"
+#include "Course_Etat.h"
+#include "Solveur_Carte.h"
+
+#include <string>
+#include <vector>
+
+// Draws a line over an image: each move a segment (in `couleur` over a dark edge), each
+// position a small marker, numbered every 5 moves; the start, the checkpoints crossed and,
+// when the line completes a lap, its end marked.
+void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur);
+
+// The track's picture (the zone map when it has none) with the line from start slot
+// `depart`: each move a segment, each position a small marker, numbered every 5 moves;
+// the start, the checkpoints crossed and the lap's end marked.
+TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector<TPoint>& clics,
+                         int depart = 1);
+
+// Writes a bitmap as a PNG file; false when the file cannot be written.
+bool EcrirePNG(const TBitmap& image, const std::string& chemin);
