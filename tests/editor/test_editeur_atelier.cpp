@@ -505,7 +505,8 @@ class TestAtelier : public QObject {
                  QString("Checkpoints : 1 rouge, 2 bleu (arrivée)"));
         pilote::PlacerDeparts(*form);
         TOptionsVerification options;
-        options.Recherche.Duree = std::chrono::seconds(120); // a sanitizer build is slower
+        // The solver may spend all of it proving the par; a lap is found within a fraction.
+        options.Recherche.Duree = std::chrono::seconds(8);
         form->DefinirOptionsVerification(options);
         piste->chemin = Chemin("anneau.pcr");
         form->EnregistrerPiste1->trigger();
@@ -536,7 +537,7 @@ class TestAtelier : public QObject {
         QCOMPARE(dialogue->LabelPiste->text(),
                  QString("Piste enregistrée : ") + dossier->filePath("anneau.pcr"));
         QVERIFY(!dialogue->ButtonEssayer->isEnabled()); // no launcher to open a race
-        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 150000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
         QVERIFY2(dialogue->LabelResume->text().startsWith("Aucune erreur, par : "),
                  qPrintable(dialogue->LabelResume->text()));
         QVERIFY(dialogue->LabelResume->text().endsWith(" coups"));

@@ -125,7 +125,8 @@ class TestProgramme : public QObject {
         nom->chemin = dossier.filePath("anneau").toStdString();
         editeur.DefinirDialoguePiste(std::move(nom));
         TOptionsVerification options;
-        options.Recherche.Duree = std::chrono::seconds(120); // a sanitizer build is slower
+        // The solver may spend all of it proving the par; a lap is found within a fraction.
+        options.Recherche.Duree = std::chrono::seconds(8);
         editeur.DefinirOptionsVerification(options);
         TCourseDemarreur lanceur(&editeur);
         lanceur.NbJoueurs->setValue(1);
@@ -138,7 +139,7 @@ class TestProgramme : public QObject {
         editeur.EnregistrerPiste1->trigger();
         TDialogueVerificationPiste* resultat = editeur.DialogueVerification();
         QVERIFY(resultat && resultat->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!resultat->EnCours(), 150000);
+        QTRY_VERIFY_WITH_TIMEOUT(!resultat->EnCours(), 60000);
         QVERIFY2(resultat->LabelResume->text().startsWith("Aucune erreur, par : "),
                  qPrintable(resultat->LabelResume->text()));
 
