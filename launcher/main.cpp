@@ -3,6 +3,7 @@
 #include "BoiteMessageQt.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "DossierPistes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Virolac"));
     QApplication::setQuitOnLastWindowClosed(false);
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
+    // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
+    // From a shell: the current folder, whatever it holds.
+    if (OptionPistesUtilisateur(std::vector<std::string>(argv, argv + argc))) {
+        const std::string erreur = EntrerDossierPistesUtilisateur(
+            QCoreApplication::applicationDirPath().toStdString() + "/" VIROLAC_DONNEES_RELATIF);
+        if (!erreur.empty()) AfficherErreur(erreur);
+    }
 
     TFormEditeurCourse editeur;
     TCourseDemarreur demarreur(&editeur);

@@ -199,11 +199,11 @@ void TCourseMain::SurPause(std::uint64_t generation) {
     if (ordinateurPret_) Jouer(clicOrdinateur_);
 }
 
-void TCourseMain::Arreter() {
+void TCourseMain::Arreter(bool attendre) {
     ++generation_;
     ++generationLigne_;
-    reflexion_.Arreter();
-    calculLigne_.Arreter();
+    reflexion_.Arreter(attendre);
+    calculLigne_.Arreter(attendre);
 }
 
 void TCourseMain::Annuler() {
@@ -346,8 +346,9 @@ void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
 }
 
 void TCourseMain::FormClose() {
-    // A thinking computer stops at once; nothing of it outlives the race.
-    Arreter();
+    // A thinking computer stops at once, without holding the window up; what it was doing
+    // is dropped (the window lives on, hidden, until the program ends and waits for it).
+    Arreter(false);
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)

@@ -83,7 +83,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void DemanderLigne();
     void DeplacerPointeur(int dx, int dy);
     void EnregistrerRejeu();
-    void Arreter(); // stops every thinking thread
+    void Arreter(bool attendre = true); // stops every thinking thread
 
     std::unique_ptr<TPartieCourse> partie_;
     TDeroulementCourse deroulement_;

@@ -36,8 +36,9 @@ void TTravailFond::Lancer(std::function<void(const std::atomic<bool>& arret)> tr
     fil_ = std::thread([this, travail = std::move(travail)] { travail(arret_); });
 }
 
-void TTravailFond::Arreter() {
+void TTravailFond::Arreter(bool attendre) {
     arret_ = true;
+    if (!attendre) return;
     if (fil_.joinable()) fil_.join();
     arret_ = false;
 }

@@ -39,14 +39,16 @@ class TEquipeOrdinateurs {
     std::vector<std::unique_ptr<TPilote>> pilotes_;
 };
 
-// One job at a time off the user-interface thread. Starting a job stops the one before;
-// Arreter() stops the current job and waits for its end, which comes at once: jobs watch
-// the stop flag.
+// One job at a time off the user-interface thread. Starting a job stops the one before
+// and waits for its end; jobs watch the stop flag, so it comes soon (building a solver's
+// fields, a fraction of a second, is not cut short).
 class TTravailFond {
   public:
     ~TTravailFond() { Arreter(); }
     void Lancer(std::function<void(const std::atomic<bool>& arret)> travail);
-    void Arreter();
+    // Tells the job to stop and, unless told otherwise, waits for its end. A window being
+    // closed does not wait: the job ends on its own and reports nothing.
+    void Arreter(bool attendre = true);
 
   private:
     std::thread fil_;

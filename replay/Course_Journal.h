@@ -46,6 +46,7 @@ TPoint PremierEchantillonObstacle(const TPartieCourse& partie, TPoint a, TPoint 
 class TJournalCourse {
   public:
     // Plays the click (see JouerClic) and keeps the move; nullptr when it was not a move.
+    // The entry returned stays valid until the journal next changes.
     const TCoupJoue* Jouer(TPartieCourse& partie, TPoint clic);
 
     // Takes the last move back: the race is rebuilt from its start (NouvellePartie on

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test: once in the normal build, once more
-# in build-asan/ under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer.
+# Sets up and builds the game and its Debian package, then runs every test: once in the
+# normal build (with the package's checks and install test), once more in build-asan/ under
+# AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer.
 set -euo pipefail
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$racine/scripts/setup.sh"
+"$racine/scripts/paquet.sh"
 cd "$racine/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
 

@@ -24,6 +24,36 @@ bool SurPlateau(std::int64_t x, std::int64_t y) {
     return x > 0 && x < L && y > 0 && y < H;
 }
 
+// Chebyshev distances to the cells at 0 (the others start at 255 or less), by two chamfer
+// passes with unit steps, plus `ajout`, capped at 255.
+std::vector<std::uint8_t> DistancesChebyshev(std::vector<int>& d, int l, int h, int ajout) {
+    auto at = [&](int x, int y) -> int& { return d[static_cast<std::size_t>(y) * l + x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < l; ++x) {
+            int& v = at(x, y);
+            if (x > 0) v = std::min(v, at(x - 1, y) + 1);
+            if (y > 0) {
+                v = std::min(v, at(x, y - 1) + 1);
+                if (x > 0) v = std::min(v, at(x - 1, y - 1) + 1);
+                if (x + 1 < l) v = std::min(v, at(x + 1, y - 1) + 1);
+            }
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = l - 1; x >= 0; --x) {
+            int& v = at(x, y);
+            if (x + 1 < l) v = std::min(v, at(x + 1, y) + 1);
+            if (y + 1 < h) {
+                v = std::min(v, at(x, y + 1) + 1);
+                if (x + 1 < l) v = std::min(v, at(x + 1, y + 1) + 1);
+                if (x > 0) v = std::min(v, at(x - 1, y + 1) + 1);
+            }
+        }
+    std::vector<std::uint8_t> r(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+        r[i] = static_cast<std::uint8_t>(std::min(d[i] + ajout, 255));
+    return r;
+}
+
 } // namespace
 
 struct TCarteSolveur::TTrace {
@@ -74,36 +104,14 @@ TCarteSolveur::TCarteSolveur(const TRenseignementCircuit& circuit) : circuit_(ci
             }
             carte_[static_cast<std::size_t>(y) * L + x] = n2->second;
         }
-    // Chebyshev distance to the nearest effect pixel: two chamfer passes with unit steps.
+    // Chebyshev distance to the nearest effect pixel.
     const int M = MargeDegagement, l = L + 2 * M, h = H + 2 * M;
     std::vector<int> d(static_cast<std::size_t>(l) * h, 255);
-    auto at = [&](int x, int y) -> int& { return d[static_cast<std::size_t>(y) * l + x]; };
     for (int y = 1; y < H; ++y)
         for (int x = 1; x < L; ++x)
-            if (carte_[static_cast<std::size_t>(y) * L + x]) at(x + M, y + M) = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < l; ++x) {
-            int& v = at(x, y);
-            if (x > 0) v = std::min(v, at(x - 1, y) + 1);
-            if (y > 0) {
-                v = std::min(v, at(x, y - 1) + 1);
-                if (x > 0) v = std::min(v, at(x - 1, y - 1) + 1);
-                if (x + 1 < l) v = std::min(v, at(x + 1, y - 1) + 1);
-            }
-        }
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = l - 1; x >= 0; --x) {
-            int& v = at(x, y);
-            if (x + 1 < l) v = std::min(v, at(x + 1, y) + 1);
-            if (y + 1 < h) {
-                v = std::min(v, at(x, y + 1) + 1);
-                if (x + 1 < l) v = std::min(v, at(x + 1, y + 1) + 1);
-                if (x > 0) v = std::min(v, at(x - 1, y + 1) + 1);
-            }
-        }
-    degagement_.resize(d.size());
-    for (std::size_t i = 0; i < d.size(); ++i)
-        degagement_[i] = static_cast<std::uint8_t>(std::min(d[i], 255));
+            if (carte_[static_cast<std::size_t>(y) * L + x])
+                d[static_cast<std::size_t>(y + M) * l + static_cast<std::size_t>(x + M)] = 0;
+    degagement_ = DistancesChebyshev(d, l, h, 0);
 
     // Distance to the edge of the region of one effect: 1 + the distance to the nearest
     // pixel with a neighbour of another effect (whatever lies off the board counts as none).
@@ -111,40 +119,16 @@ TCarteSolveur::TCarteSolveur(const TRenseignementCircuit& circuit) : circuit_(ci
         return x > 0 && y > 0 && x < L && y < H ? carte_[static_cast<std::size_t>(y) * L + x] : 0;
     };
     std::vector<int> u(static_cast<std::size_t>(L) * H, 255);
-    auto ut = [&](int x, int y) -> int& { return u[static_cast<std::size_t>(y) * L + x]; };
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < L; ++x) {
             const std::uint16_t e = effetEn(x, y);
-            for (int vy = -1; vy <= 1 && ut(x, y); ++vy)
+            bool bord = false;
+            for (int vy = -1; vy <= 1; ++vy)
                 for (int vx = -1; vx <= 1; ++vx)
-                    if (effetEn(x + vx, y + vy) != e) {
-                        ut(x, y) = 0;
-                        break;
-                    }
+                    bord |= effetEn(x + vx, y + vy) != e;
+            if (bord) u[static_cast<std::size_t>(y) * L + x] = 0;
         }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < L; ++x) {
-            int& v = ut(x, y);
-            if (x > 0) v = std::min(v, ut(x - 1, y) + 1);
-            if (y > 0) {
-                v = std::min(v, ut(x, y - 1) + 1);
-                if (x > 0) v = std::min(v, ut(x - 1, y - 1) + 1);
-                if (x + 1 < L) v = std::min(v, ut(x + 1, y - 1) + 1);
-            }
-        }
-    for (int y = H - 1; y >= 0; --y)
-        for (int x = L - 1; x >= 0; --x) {
-            int& v = ut(x, y);
-            if (x + 1 < L) v = std::min(v, ut(x + 1, y) + 1);
-            if (y + 1 < H) {
-                v = std::min(v, ut(x, y + 1) + 1);
-                if (x + 1 < L) v = std::min(v, ut(x + 1, y + 1) + 1);
-                if (x > 0) v = std::min(v, ut(x - 1, y + 1) + 1);
-            }
-        }
-    uniforme_.resize(u.size());
-    for (std::size_t i = 0; i < u.size(); ++i)
-        uniforme_[i] = static_cast<std::uint8_t>(std::min(u[i] + 1, 255));
+    uniforme_ = DistancesChebyshev(u, L, H, 1);
 }
 
 std::int32_t TCarteSolveur::RayonAdherence(double facteur) {

@@ -27,9 +27,12 @@ TPoint ClicSur(const TEtatVoiture& etat) {
 
 std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
                                   const std::atomic<bool>* arret, bool* prouve) {
+    // Bounded by widths and states rather than time (the time bounds only guard against a
+    // pathological track), so that a champion drives the same line on any machine.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 512, duration<double>(2.5), arret);
-    o.Duree = milliseconds(500);
+    o.LigneConnue = solveur.LigneRapide(etat, 512, duration<double>(8), arret);
+    o.Duree = duration<double>(2);
+    o.EtatsMax = 200'000;
     o.Arret = arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
     if (prouve) *prouve = r.Prouve;
@@ -39,7 +42,7 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
 TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::uint32_t graine)
     : solveur_(std::move(solveur)), niveau_(niveau), alea_(graine) {
     // Each race's beginner has its own caution.
-    vitesseMax_ = 15 + static_cast<int>(alea_() % 5);
+    vitesseMax_ = 13 + static_cast<int>(alea_() % 5);
 }
 
 bool TPilote::Planifier(const TEtatVoiture& etat, const std::atomic<bool>* arret) {
@@ -51,10 +54,10 @@ bool TPilote::Planifier(const TEtatVoiture& etat, const std::atomic<bool>* arret
         plan_ = LigneChampion(*solveur_, etat, arret);
         break;
     case TNiveau::Pilote:
-        plan_ = solveur_->LigneRapide(etat, 24, duration<double>(1.0), arret, 40, alea_());
+        plan_ = solveur_->LigneRapide(etat, 12, duration<double>(1.0), arret, 90, alea_());
         break;
     case TNiveau::Debutant:
-        plan_ = solveur_->LigneRapide(etat, 16, duration<double>(1.0), arret, 60, alea_());
+        plan_ = solveur_->LigneRapide(etat, 12, duration<double>(1.0), arret, 90, alea_());
         break;
     }
     if (plan_.empty()) return false;

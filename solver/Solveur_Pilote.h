@@ -48,7 +48,8 @@ class TPilote {
 };
 
 // The champion's line from a state to the end of its lap: a wide beam, then the exact
-// search below its line (the checker's way to the par). Empty when none is found; `prouve`
+// search below its line (the checker's way to the par), both bounded by their size so that
+// the line does not depend on the machine. Empty when none is found; `prouve`
 // tells whether no shorter line exists.
 std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
                                   const std::atomic<bool>* arret, bool* prouve = nullptr);

@@ -1,6 +1,7 @@
 // Report formats and the command line: arguments, progress on stderr, exit status.
 #include "Verifier_Sortie.h"
 
+#include "ImageEcriture.h"
 #include "Verifier_Trace.h"
 
 #include <algorithm>
@@ -172,8 +173,10 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             erreurs << "virolac-verifier : pas de tour trouvé, " << trace << " n'est pas écrite\n";
             return std::max(CodeSortie(rapports), 1);
         }
-        if (!EcrirePNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace)) {
-            erreurs << "virolac-verifier : impossible d'écrire " << trace << '\n';
+        try {
+            EnregistrerPNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace);
+        } catch (const std::exception& e) {
+            erreurs << "virolac-verifier : " << e.what() << '\n';
             return 2;
         }
     }

@@ -4,9 +4,8 @@
 
 #include "Canvas.h"
 
-#include <QImage>
-#include <QString>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +37,9 @@ void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
 void Nombre(TBitmap& b, int x, int y, int n) {
     const std::string texte = std::to_string(n);
     const int l = static_cast<int>(texte.size()) * 8 + 2;
+    // Labels stay whole on the picture.
+    x = std::clamp(x, 0, std::max(0, b.Width() - l - 1));
+    y = std::clamp(y, 0, std::max(0, b.Height() - 14));
     Rectangle(b, x, y, x + l, y + 13, Noir);
     Rectangle(b, x + 1, y + 1, x + l - 1, y + 12, Blanc);
     for (std::size_t k = 0; k < texte.size(); ++k) {
@@ -105,11 +107,4 @@ TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector
     const TCarteSolveur carte(circuit);
     DessinerLigne(image, carte.Tracer(carte.EtatDepart(depart), clics), Jaune);
     return image;
-}
-
-bool EcrirePNG(const TBitmap& image, const std::string& chemin) {
-    const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
-                     image.Width() * 4, QImage::Format_RGBX8888);
-    return vue.convertToFormat(QImage::Format_RGB32)
-        .save(QString::fromLocal8Bit(chemin.c_str()), "PNG");
 }

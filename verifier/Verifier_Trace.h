@@ -18,6 +18,3 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur);
 // the start, the checkpoints crossed and the lap's end marked.
 TBitmap ImageLigneIdeale(const TRenseignementCircuit& circuit, const std::vector<TPoint>& clics,
                          int depart = 1);
-
-// Writes a bitmap as a PNG file; false when the file cannot be written.
-bool EcrirePNG(const TBitmap& image, const std::string& chemin);

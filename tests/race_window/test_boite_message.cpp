@@ -12,22 +12,21 @@
 class TestBoiteMessage : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void aspect_data() {
         QTest::addColumn<TGenreMessage>("genre");
         QTest::addColumn<QString>("titre");
         QTest::addColumn<int>("icone");
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<int>("role");
-        QTest::newRow("information") << TGenreMessage::Information << "Virolac"
-                                     << int(QMessageBox::NoIcon) << "OK"
-                                     << int(QMessageBox::AcceptRole);
-        QTest::newRow("erreur") << TGenreMessage::Erreur << "Erreur"
-                                << int(QMessageBox::Critical) << "Annuler"
-                                << int(QMessageBox::RejectRole);
-        QTest::newRow("non traitee") << TGenreMessage::ErreurNonTraitee << "Virolac"
-                                     << int(QMessageBox::Critical) << "OK"
-                                     << int(QMessageBox::AcceptRole);
+        QTest::newRow("information")
+            << TGenreMessage::Information << "Virolac" << int(QMessageBox::NoIcon) << "OK"
+            << int(QMessageBox::AcceptRole);
+        QTest::newRow("erreur") << TGenreMessage::Erreur << "Erreur" << int(QMessageBox::Critical)
+                                << "Annuler" << int(QMessageBox::RejectRole);
+        QTest::newRow("non traitee")
+            << TGenreMessage::ErreurNonTraitee << "Virolac" << int(QMessageBox::Critical) << "OK"
+            << int(QMessageBox::AcceptRole);
     }
 
     // Shown for real: a timer reads the open box and presses its only button.

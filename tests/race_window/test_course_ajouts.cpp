@@ -8,6 +8,7 @@
 #include "Course_Moteur.h"
 #include "Course_Rejeu.h"
 #include "Course_Sortie.h"
+#include "OutilsFenetre.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,20 +19,6 @@
 #include <memory>
 
 namespace {
-
-bool EcrireTexte(const QString& nom, QByteArray texte) {
-    texte.replace("\n", "\r\n");
-    QFile f(nom);
-    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size();
-}
-
-QImage Capture(QWidget& w) {
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-TCouleur Couleur(QRgb p) {
-    return static_cast<TCouleur>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
-}
 
 // Whether the window shows the race's render buffer pixel for pixel.
 bool MontreLePlateau(TCourseMain& w) {
@@ -104,11 +91,7 @@ class TestCourseAjouts : public QObject {
         QVERIFY(dossier_.isValid());
         dossierInitial_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dossier_.path()));
-        QImage image(640, 480, QImage::Format_RGB32);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                image.setPixelColor(x, y, QColor((x * 3) % 200 + 20, (y * 5) % 200 + 20, 90));
-        QVERIFY(image.save("image.bmp"));
+        QVERIFY(ImageColoree().save("image.bmp"));
         // A white board with a red finish bar from x 170 to 173; cliffs (brown) above y 150
         // and below y 330.
         QImage zones(640, 480, QImage::Format_RGB32);

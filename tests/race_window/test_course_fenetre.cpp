@@ -7,6 +7,7 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_Sortie.h"
 #include "Erreurs.h"
+#include "OutilsFenetre.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,34 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-TCouleur Couleur(QRgb p) {
-    return static_cast<TCouleur>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
-}
-
-QImage Capture(QWidget& w) {
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QColor VersQColor(TCouleur c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-// Track files end their lines in CR LF.
-bool EcrireTexte(const QString& nom, QByteArray texte) {
-    texte.replace("\n", "\r\n");
-    QFile f(nom);
-    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size();
-}
-
-// The picture: a colour for every pixel, so that any drawing shows.
-QColor CouleurImage(int x, int y) {
-    return QColor((x * 3) % 200 + 20, (y * 5) % 200 + 20, 90);
-}
-
-} // namespace
 
 namespace QTest {
 template <> char* toString(const TPoint& p) {
@@ -78,11 +51,7 @@ class TestCourseFenetre : public QObject {
         QVERIFY(dossier_.isValid());
         dossierInitial_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dossier_.path()));
-        QImage image(640, 480, QImage::Format_RGB32);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                image.setPixelColor(x, y, CouleurImage(x, y));
-        QVERIFY(image.save("image.bmp"));
+        QVERIFY(ImageColoree().save("image.bmp"));
         // Zone map: white, a 00CEFF block, a black block, a checkpoint column at x = 105.
         QImage zones(640, 480, QImage::Format_RGB32);
         zones.fill(Qt::white);

@@ -150,97 +150,80 @@ TEST(Solveur, CouloirDroitFormeFermee) {
     }
 }
 
-// Tracks small enough for the exhaustive search, each showing one rule at work.
+// Tracks small enough for the exhaustive search, each showing one rule at work: effects,
+// laps, start, then rectangles painted in order over a board of cliffs.
+struct TRectangle {
+    int x0, y0, x1, y1;
+    TCouleur couleur;
+};
 struct TCasPetit {
     const char* nom;
-    std::function<TPiste()> piste;
+    std::vector<TEffet> effets;
+    int checkpoints;
+    TPoint depart;
+    std::vector<TRectangle> rectangles;
+    TPiste Piste() const {
+        TPiste p(effets, checkpoints, depart);
+        p.Rectangle(0, 0, 639, 479, Falaise);
+        for (const TRectangle& r : rectangles)
+            p.Rectangle(r.x0, r.y0, r.x1, r.y1, r.couleur);
+        return p;
+    }
 };
 
 std::vector<TCasPetit> CasPetits() {
+    const TEffet falaise{Falaise, geObstacle, 0, 0, 0}, rouge{Rouge, geCheckpoint, 1, 0, 0};
     return {
+        // A corridor that turns down at its end: the car must stop against the end wall
+        // or slow down in time.
         {"mur qui force l'arret",
-         [] {
-             // A corridor that turns down at its end: the car must stop against the end wall
-             // or slow down in time.
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{102, 103});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 135, 106, clBlanc);
-             p.Rectangle(129, 100, 135, 125, clBlanc);
-             p.Rectangle(129, 123, 135, 125, Rouge);
-             return p;
-         }},
+         {falaise, rouge},
+         1,
+         {102, 103},
+         {{100, 100, 135, 106, clBlanc},
+          {129, 100, 135, 125, clBlanc},
+          {129, 123, 135, 125, Rouge}}},
         {"adherence",
-         [] {
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Sable, geAdherence, 3, 30, 0},
-                       TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{102, 104});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 150, 108, clBlanc);
-             p.Rectangle(112, 100, 118, 108, Sable);
-             p.Rectangle(147, 100, 150, 108, Rouge);
-             return p;
-         }},
+         {falaise, TEffet{Sable, geAdherence, 3, 30, 0}, rouge},
+         1,
+         {102, 104},
+         {{100, 100, 150, 108, clBlanc}, {112, 100, 118, 108, Sable}, {147, 100, 150, 108, Rouge}}},
         {"huile et derive",
-         [] {
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Huile, geVitesse, 3, -2, 150},
-                       TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{102, 106});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 160, 112, clBlanc);
-             p.Rectangle(108, 103, 112, 109, Huile);
-             p.Rectangle(157, 100, 160, 112, Rouge);
-             return p;
-         }},
+         {falaise, TEffet{Huile, geVitesse, 3, -2, 150}, rouge},
+         1,
+         {102, 106},
+         {{100, 100, 160, 112, clBlanc}, {108, 103, 112, 109, Huile}, {157, 100, 160, 112, Rouge}}},
         {"deux checkpoints dans l'ordre",
-         [] {
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Rouge, geCheckpoint, 1, 0, 0},
-                       TEffet{Bleu, geCheckpoint, 2, 0, 0}},
-                      2, TPoint{108, 103});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 126, 106, clBlanc);
-             p.Rectangle(100, 100, 101, 106, Rouge); // behind the car
-             p.Rectangle(125, 100, 126, 106, Bleu);
-             return p;
-         }},
+         {falaise, rouge, TEffet{Bleu, geCheckpoint, 2, 0, 0}},
+         2,
+         {108, 103},
+         {{100, 100, 126, 106, clBlanc}, {100, 100, 101, 106, Rouge}, {125, 100, 126, 106, Bleu}}},
+        // The falaise can be crossed by a move that ends at the lake.
         {"deux obstacles : le second arrete",
-         [] {
-             // The falaise can be crossed by a move that ends at the lake.
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Lac, geObstacle, 0, 0, 0},
-                       TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{102, 104});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 112, 108, clBlanc);
-             p.Rectangle(118, 100, 134, 108, clBlanc);
-             p.Rectangle(124, 100, 126, 108, Rouge);
-             p.Rectangle(132, 100, 134, 108, Lac);
-             return p;
-         }},
+         {falaise, TEffet{Lac, geObstacle, 0, 0, 0}, rouge},
+         1,
+         {102, 104},
+         {{100, 100, 112, 108, clBlanc},
+          {118, 100, 134, 108, clBlanc},
+          {124, 100, 126, 108, Rouge},
+          {132, 100, 134, 108, Lac}}},
         {"bord du plateau : ligne 0 jamais lue",
-         [] {
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{8, 6});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(1, 1, 14, 12, clBlanc);
-             p.Rectangle(40, 1, 60, 3, Rouge);
-             return p;
-         }},
+         {falaise, rouge},
+         1,
+         {8, 6},
+         {{1, 1, 14, 12, clBlanc}, {40, 1, 60, 3, Rouge}}},
         {"aucun tour possible",
-         [] {
-             TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Rouge, geCheckpoint, 1, 0, 0}},
-                      1, TPoint{103, 103});
-             p.Rectangle(0, 0, 639, 479, Falaise);
-             p.Rectangle(100, 100, 110, 106, clBlanc);
-             p.Rectangle(300, 300, 310, 310, Rouge);
-             return p;
-         }},
+         {falaise, rouge},
+         1,
+         {103, 103},
+         {{100, 100, 110, 106, clBlanc}, {300, 300, 310, 310, Rouge}}},
     };
 }
 
 class PetitesPistes : public testing::TestWithParam<TCasPetit> {};
 
 TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
-    TPiste p = GetParam().piste();
+    TPiste p = GetParam().Piste();
     std::size_t etats = 0;
     const auto t0 = std::chrono::steady_clock::now();
     const int attendu = ParExhaustif(p.circuit, &etats);

@@ -1,0 +1,41 @@
+// Helpers of the race window tests: pixels of a grabbed window, track files and pictures.
+#pragma once
+
+#include "Bitmap.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+inline TCouleur Couleur(QRgb p) {
+    return static_cast<TCouleur>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+inline QImage Capture(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QColor VersQColor(TCouleur c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// Track files end their lines in CR LF.
+inline bool EcrireTexte(const QString& nom, QByteArray texte) {
+    texte.replace("\n", "\r\n");
+    QFile f(nom);
+    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size();
+}
+
+// The picture: a colour for every pixel, so that any drawing shows.
+inline QColor CouleurImage(int x, int y) {
+    return QColor((x * 3) % 200 + 20, (y * 5) % 200 + 20, 90);
+}
+
+// The track picture of the tests.
+inline QImage ImageColoree() {
+    QImage image(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, CouleurImage(x, y));
+    return image;
+}

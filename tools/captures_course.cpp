@@ -1,0 +1,74 @@
+// Takes the README's pictures of races from the real race window: a race against
+// computers, then the same race with trails and the standings panel, then its ideal line.
+// Usage (under an X server): virolac-captures-course PISTE DOSSIER_IMAGES
+#include "BoiteMessage.h"
+#include "BoiteMessageQt.h"
+#include "Course.h"
+#include "Solveur_Pilote.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+void Attendre(int ms) {
+    QEventLoop boucle;
+    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
+
+// Lap boxes are answered at once: the pictures are of the board.
+class TBoiteSilencieuse : public TBoiteMessage {
+  public:
+    void Afficher(TGenreMessage, const std::string& texte) override { std::cerr << texte << '\n'; }
+};
+
+void Touche(QWidget& w, int touche, QEvent::Type type = QEvent::KeyPress) {
+    QKeyEvent e(type, touche, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::cerr << "usage : virolac-captures-course PISTE DOSSIER_IMAGES\n";
+        return 2;
+    }
+    const QString images = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    DefinirBoiteMessage(std::make_shared<TBoiteSilencieuse>());
+    TCourseMain fenetre;
+    fenetre.show();
+    // One person (driven here like a good player) against a pilot and a champion.
+    TEnteteRejeu entete = EnteteCourse(3, 2, TNiveau::Pilote, 2);
+    entete.Joueurs[2].Niveau = TNiveau::Champion;
+    fenetre.DemarrerCourse(entete, argv[1]);
+    auto solveur = std::make_shared<const TSolveur>(fenetre.Partie()->Circuit);
+    TPilote personne(solveur, TNiveau::Pilote, 42);
+    while (fenetre.Deroulement().Journal().Taille() < 40) {
+        if (!fenetre.OrdinateurAuVolant()) {
+            const TPoint p = personne.Choisir(TCarteSolveur::EtatJoueur(*fenetre.Partie(), 0));
+            fenetre.FormMouseMove(p.X, p.Y);
+            fenetre.FormMouseDown(p.X, p.Y);
+        }
+        Attendre(50);
+    }
+    // A computer to play: its circle and aim line are on the board during its pause.
+    while (!fenetre.OrdinateurAuVolant())
+        Attendre(20);
+    Attendre(200);
+    fenetre.grab().save(images + "/course_ordinateurs.png");
+    Touche(fenetre, Qt::Key_T);
+    Touche(fenetre, Qt::Key_Tab);
+    Attendre(100);
+    fenetre.grab().save(images + "/course_aides.png");
+    Touche(fenetre, Qt::Key_Tab, QEvent::KeyRelease);
+    Touche(fenetre, Qt::Key_T);
+    return 0;
+}
