@@ -1,5 +1,8 @@
-// Speed of the editor's heavy steps: a fill of the whole empty drawing, and both saves.
+// Speed of the editor's heavy steps: a fill of the whole empty drawing, both saves, and the
+// undo history's steps (time and bytes kept a step).
 #include "Canvas.h"
+#include "Editeur_Historique.h"
+#include "Editeur_Piste.h"
 #include "ImageEcriture.h"
 
 #include <benchmark/benchmark.h>
@@ -64,5 +67,52 @@ void BM_EnregistrerBMP(benchmark::State& state) {
     std::remove(chemin.c_str());
 }
 BENCHMARK(BM_EnregistrerBMP)->Unit(benchmark::kMillisecond);
+
+// One stroke recorded as a step: the drawing compared with the history's copy, the changed
+// rectangle compressed. "octets" is what the step keeps.
+void BM_EtapeTrait(benchmark::State& state) {
+    TBitmap b = DessinTypique();
+    TDepartsPlaces departs;
+    THistoriqueDessin h(50, 1000000, std::size_t{1} << 40);
+    h.Repartir(b, departs);
+    int i = 0;
+    for (auto _ : state) {
+        TCanvas c(b);
+        c.Etat().EpaisseurCrayon = 2;
+        c.MoveTo(20 + i % 600, 30);
+        c.LineTo(40 + i % 580, 400);
+        ++i;
+        h.Valider(b, departs);
+    }
+    state.counters["octets"] = static_cast<double>(h.Octets()) / static_cast<double>(h.Etapes());
+}
+BENCHMARK(BM_EtapeTrait)->Unit(benchmark::kMillisecond);
+
+// "Effacer" of a zoned drawing, then its undo: the largest step a drawing gives.
+void BM_EtapeEffacerEtAnnuler(benchmark::State& state) {
+    const TBitmap dessin = DessinTypique();
+    TDepartsPlaces departs;
+    THistoriqueDessin h;
+    std::size_t octets = 0;
+    for (auto _ : state) {
+        TBitmap b = dessin;
+        h.Repartir(b, departs);
+        b.Remplir(clBlanc);
+        h.Valider(b, departs);
+        octets = h.Octets();
+        h.Annuler({b, departs});
+    }
+    state.counters["octets"] = static_cast<double>(octets);
+}
+BENCHMARK(BM_EtapeEffacerEtAnnuler)->Unit(benchmark::kMillisecond);
+
+// The status bar's checkpoint list, read from the drawing after every step.
+void BM_CheckpointsPresents(benchmark::State& state) {
+    TBitmap b = DessinTypique();
+    TracerCheckpoint(b, Point(150, 100), Point(250, 100), CouleursCheckpoints[0].Couleur);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckpointsPresents(b));
+}
+BENCHMARK(BM_CheckpointsPresents)->Unit(benchmark::kMillisecond);
 
 } // namespace

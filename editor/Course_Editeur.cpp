@@ -3,9 +3,14 @@
 
 #include "BoiteMessage.h"
 #include "CheminsQt.h"
+#include "Editeur_Piste.h"
+#include "Editeur_Verification.h"
+#include "ImageEcriture.h"
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -13,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -35,6 +41,25 @@ QStringList FiltresImage() {
     return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("GIF Image (*.gif)")};
 }
 
+QString Texte(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QColor Couleur(TCouleur c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+// A small square of a terrain's colour, shown beside its name in the list.
+QIcon Echantillon(TCouleur c) {
+    QPixmap pixmap(10, 10);
+    pixmap.fill(Couleur(c));
+    QPainter p(&pixmap);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 9, 9);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TPaintBoxCircuit::TPaintBoxCircuit(QWidget* parent) : QWidget(parent) {
@@ -48,6 +73,10 @@ void TPaintBoxCircuit::mousePressEvent(QMouseEvent* event) {
 
 void TPaintBoxCircuit::mouseMoveEvent(QMouseEvent* event) {
     if (SurMouvement) SurMouvement(event);
+}
+
+void TPaintBoxCircuit::mouseReleaseEvent(QMouseEvent* event) {
+    if (SurRelachement) SurRelachement(event);
 }
 
 void TPaintBoxCircuit::paintEvent(QPaintEvent*) {
@@ -96,9 +125,48 @@ bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
     return true;
 }
 
+void TDialogueEnregistrementQt::ProposerNom(const std::string& nom, int indexFiltre) {
+    dernierNom_ = Texte(nom);
+    dernierFiltre_ = std::clamp(indexFiltre, 1, 2);
+}
+
+bool TDialogueCheminQt::Executer(std::string& chemin) {
+    const bool ouvrir = usage_ == TUsage::OuvrirImage;
+    QFileDialog dialogue(parent_, ouvrir ? QStringLiteral("Ouvrir une image")
+                                         : QStringLiteral("Enregistrer la piste"));
+    if (ouvrir) {
+        dialogue.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogue.setFileMode(QFileDialog::ExistingFile);
+        dialogue.setNameFilters({QStringLiteral("Images (*.bmp *.BMP *.gif *.GIF)"),
+                                 QStringLiteral("Tous les fichiers (*)")});
+    } else {
+        dialogue.setAcceptMode(QFileDialog::AcceptSave);
+        dialogue.setFileMode(QFileDialog::AnyFile);
+        // As for images, a file with the same name is replaced without a question.
+        dialogue.setOption(QFileDialog::DontConfirmOverwrite);
+        dialogue.setNameFilters({QStringLiteral("Pistes (*.pcr)")});
+    }
+    // Labels last: a change of mode puts the platform's own texts back.
+    dialogue.setOption(QFileDialog::DontUseNativeDialog); // its labels can be set
+    dialogue.setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
+    dialogue.setLabelText(QFileDialog::FileName, ouvrir ? QStringLiteral("Nom du fichier :")
+                                                        : QStringLiteral("Nom de la piste :"));
+    dialogue.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialogue.setLabelText(QFileDialog::Accept,
+                          ouvrir ? QStringLiteral("Ouvrir") : QStringLiteral("Enregistrer"));
+    dialogue.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return false;
+    chemin = OctetsDuChemin(dialogue.selectedFiles().first());
+    return true;
+}
+
 TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     : QMainWindow(parent),
-      SavePictureDialogCircuit(std::make_unique<TDialogueEnregistrementQt>(this)) {
+      SavePictureDialogCircuit(std::make_unique<TDialogueEnregistrementQt>(this)),
+      dialogueOuverture_(
+          std::make_unique<TDialogueCheminQt>(this, TDialogueCheminQt::TUsage::OuvrirImage)),
+      dialoguePiste_(
+          std::make_unique<TDialogueCheminQt>(this, TDialogueCheminQt::TUsage::EnregistrerPiste)) {
     setWindowTitle(QStringLiteral("Editeur de Circuit"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Closing only hides the editor; it must not end the program on its own.
@@ -106,7 +174,26 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
 
     Fichier1 = menuBar()->addMenu(QStringLiteral("Fichier"));
     Nouveau1 = Fichier1->addAction(QStringLiteral("Nouveau"));
+    Ouvrir1 = Fichier1->addAction(QStringLiteral("Ouvrir..."));
     Enregistrersous1 = Fichier1->addAction(QStringLiteral("Enregistrer sous..."));
+
+    Edition1 = menuBar()->addMenu(QStringLiteral("Edition"));
+    Annuler1 = Edition1->addAction(QStringLiteral("Annuler"));
+    Annuler1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Retablir1 = Edition1->addAction(QStringLiteral("Rétablir"));
+    Retablir1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    Piste1 = menuBar()->addMenu(QStringLiteral("Piste"));
+    Checkpoints1 = Piste1->addAction(QStringLiteral("Checkpoints"));
+    Departs1 = Piste1->addAction(QStringLiteral("Départs"));
+    modesPiste_ = new QActionGroup(this);
+    for (QAction* mode : {Checkpoints1, Departs1}) {
+        mode->setCheckable(true);
+        modesPiste_->addAction(mode);
+    }
+    Piste1->addSeparator();
+    EnregistrerPiste1 = Piste1->addAction(QStringLiteral("Enregistrer la piste..."));
 
     auto* fond = new QWidget(this);
     setCentralWidget(fond);
@@ -131,14 +218,15 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     ComboBoxCouleur->setObjectName(QStringLiteral("ComboBoxCouleur"));
     ComboBoxCouleur->setEditable(false);
     ComboBoxCouleur->setGeometry(8, 88, 97, 21);
-    std::vector<QString> noms;
-    for (const TTerrain& t : Terrains)
-        noms.push_back(QString::fromUtf8(t.Nom.data(), static_cast<qsizetype>(t.Nom.size())));
-    std::sort(noms.begin(), noms.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    std::vector<TTerrain> terrains(Terrains.begin(), Terrains.end());
+    std::sort(terrains.begin(), terrains.end(), [](const TTerrain& a, const TTerrain& b) {
+        return QString::compare(Texte(std::string(a.Nom)), Texte(std::string(b.Nom)),
+                                Qt::CaseInsensitive) < 0;
     });
-    for (const QString& n : noms)
-        ComboBoxCouleur->addItem(n);
+    // Each name with a small swatch of its colour.
+    for (const TTerrain& t : terrains)
+        ComboBoxCouleur->addItem(Echantillon(t.Couleur), Texte(std::string(t.Nom)));
+    ComboBoxCouleur->setIconSize(QSize(10, 10));
     ComboBoxCouleur->setCurrentIndex(-1);
 
     ButtonEffacerCircuit = new QPushButton(QStringLiteral("Effacer"), GroupBoxCircuit);
@@ -168,26 +256,54 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
             [this] { ButtonEffacerCircuitClick(); });
     connect(Nouveau1, &QAction::triggered, this, [this] { Nouveau1Click(); });
     connect(Enregistrersous1, &QAction::triggered, this, [this] { Enregistrersous1Click(); });
+    connect(Ouvrir1, &QAction::triggered, this, [this] { Ouvrir1Click(); });
+    connect(Annuler1, &QAction::triggered, this, [this] { Annuler1Click(); });
+    connect(Retablir1, &QAction::triggered, this, [this] { Retablir1Click(); });
+    connect(Checkpoints1, &QAction::triggered, this, [this] { Checkpoints1Click(); });
+    connect(Departs1, &QAction::triggered, this, [this] { Departs1Click(); });
+    connect(EnregistrerPiste1, &QAction::triggered, this, [this] { EnregistrerPiste1Click(); });
     PaintBoxCircuit->SurPresse = [this](QMouseEvent* e) { PaintBoxCircuitMouseDown(e); };
     PaintBoxCircuit->SurMouvement = [this](QMouseEvent* e) { PaintBoxCircuitMouseMove(e); };
+    PaintBoxCircuit->SurRelachement = [this](QMouseEvent* e) { PaintBoxCircuitMouseUp(e); };
     PaintBoxCircuit->SurPeinture = [this](QPainter& p) { PaintBoxCircuitPaint(p); };
+    fils_.setMaxThreadCount(1);
+    MettreAJour();
 
     FormCreate();
 }
 
-TFormEditeurCourse::~TFormEditeurCourse() = default;
+TFormEditeurCourse::~TFormEditeurCourse() {
+    fils_.waitForDone(); // the check under way refers to this window
+}
 
 void TFormEditeurCourse::DefinirDialogueEnregistrement(std::unique_ptr<TDialogueEnregistrement> d) {
     SavePictureDialogCircuit = std::move(d);
 }
 
+void TFormEditeurCourse::DefinirDialogueOuverture(std::unique_ptr<TDialogueChemin> d) {
+    dialogueOuverture_ = std::move(d);
+}
+
+void TFormEditeurCourse::DefinirDialoguePiste(std::unique_ptr<TDialogueChemin> d) {
+    dialoguePiste_ = std::move(d);
+}
+
+void TFormEditeurCourse::DefinirOptionsVerification(const TOptionsVerification& options) {
+    optionsVerification_ = options;
+}
+
 void TFormEditeurCourse::ButtonContinuClick() {
-    ExecuterGarde([this] { ChoisirModeTrait(etat_); });
+    ExecuterGarde([this] {
+        ChoisirModeTrait(etat_);
+        MettreAJour();
+    });
 }
 
 void TFormEditeurCourse::ButtonRemplissageCircuitClick() {
-    ExecuterGarde(
-        [this] { ChoisirModeZonage(etat_, ComboBoxCouleur->currentText().toStdString()); });
+    ExecuterGarde([this] {
+        ChoisirModeZonage(etat_, ComboBoxCouleur->currentText().toStdString());
+        MettreAJour();
+    });
 }
 
 void TFormEditeurCourse::ComboBoxCouleurChange() {
@@ -196,8 +312,11 @@ void TFormEditeurCourse::ComboBoxCouleurChange() {
 
 void TFormEditeurCourse::NouveauCircuit() {
     ExecuterGarde([this] {
+        TerminerEtape();
         InitialisationCircuit(etat_);
+        fichier_.clear();
         Redessiner();
+        TerminerEtape();
     });
 }
 
@@ -211,16 +330,259 @@ void TFormEditeurCourse::Nouveau1Click() {
 
 void TFormEditeurCourse::Enregistrersous1Click() {
     ExecuterGarde([this] {
-        if (SavePictureDialogCircuit) EnregistrerCircuit(etat_, *SavePictureDialogCircuit);
+        if (!SavePictureDialogCircuit) return;
+        TerminerEtape();
+        const std::string fichier = EnregistrerCircuit(etat_, *SavePictureDialogCircuit);
+        if (!fichier.empty()) Enregistre(fichier);
     });
 }
 
+void TFormEditeurCourse::Ouvrir1Click() {
+    ExecuterGarde([this] {
+        std::string chemin;
+        if (!dialogueOuverture_ || !dialogueOuverture_->Executer(chemin)) return;
+        TerminerEtape();
+        if (!OuvrirDessin(etat_, chemin)) return;
+        Redessiner();
+        TerminerEtape();
+        // The save dialog offers the same name again: its filter adds the extension back.
+        const QFileInfo info(Texte(chemin));
+        if (SavePictureDialogCircuit)
+            SavePictureDialogCircuit->ProposerNom(
+                OctetsDuChemin(info.dir().filePath(info.completeBaseName())),
+                FiltreDuFichier(chemin));
+        Enregistre(chemin);
+    });
+}
+
+void TFormEditeurCourse::Annuler1Click() {
+    ExecuterGarde([this] {
+        TerminerEtape();
+        if (etat_.ImageCircuit && historique_.Annuler({*etat_.ImageCircuit, etat_.Departs})) {
+            etat_.PointDePlume = false; // a drag still held goes on only after a new press
+            etat_.TraceCheckpoint = false;
+            Redessiner();
+        }
+        MettreAJour();
+    });
+}
+
+void TFormEditeurCourse::Retablir1Click() {
+    ExecuterGarde([this] {
+        TerminerEtape();
+        if (etat_.ImageCircuit && historique_.Retablir({*etat_.ImageCircuit, etat_.Departs})) {
+            etat_.PointDePlume = false;
+            etat_.TraceCheckpoint = false;
+            Redessiner();
+        }
+        MettreAJour();
+    });
+}
+
+void TFormEditeurCourse::Checkpoints1Click() {
+    ExecuterGarde([this] {
+        ChoisirModePiste(etat_, TModePiste::Checkpoints);
+        MettreAJour();
+    });
+}
+
+void TFormEditeurCourse::Departs1Click() {
+    ExecuterGarde([this] {
+        ChoisirModePiste(etat_, TModePiste::Departs);
+        MettreAJour();
+    });
+}
+
+void TFormEditeurCourse::EnregistrerPiste1Click() {
+    ExecuterGarde([this] {
+        TerminerEtape();
+        if (!etat_.ImageCircuit || !dialoguePiste_) return;
+        const auto& places = etat_.Departs.Points;
+        if (std::none_of(places.begin(), places.end(),
+                         [](const auto& p) { return p.has_value(); })) {
+            AfficherErreur("Aucun départ placé : choisissez « Piste > Départs » et cliquez sur la "
+                           "route où les voitures partent.");
+            return;
+        }
+        std::string chemin;
+        if (!dialoguePiste_->Executer(chemin)) return;
+        const QFileInfo info(Texte(chemin));
+        QString nom = info.fileName();
+        if (nom.endsWith(QStringLiteral(".pcr"), Qt::CaseInsensitive)) nom.chop(4);
+        if (const std::string probleme = ProblemeNomPiste(nom.toStdString()); !probleme.empty()) {
+            AfficherErreur(probleme);
+            return;
+        }
+        const auto departs = CompleterDeparts(*etat_.ImageCircuit, etat_.Departs);
+        if (!departs) {
+            AfficherErreur("Pas assez de route autour des départs placés pour y mettre les "
+                           "autres : placez les départs sur la route (« Route »).");
+            return;
+        }
+        const TPisteEcrite piste = EcrirePiste(
+            *etat_.ImageCircuit, *departs, OctetsDuChemin(info.absolutePath()),
+            QFile::encodeName(nom).toStdString());
+        Enregistre(piste.Image);
+        LancerVerification(piste.Dossier + "/" + piste.Fichier, piste.Dossier, piste.Fichier);
+    });
+}
+
+void TFormEditeurCourse::LancerVerification(const std::string& fichier, const std::string& dossier,
+                                            const std::string& nomPiste) {
+    if (!verification_) verification_ = std::make_unique<TDialogueVerificationPiste>(this);
+    verification_->SurEssayer = [this, dossier, nomPiste] {
+        if (OuvrirCourse) OuvrirCourse(dossier, nomPiste);
+    };
+    verification_->Commencer(fichier, static_cast<bool>(OuvrirCourse));
+    verification_->show();
+    verification_->raise();
+    // The lap search may take seconds: it runs on a thread of its own and the window goes
+    // on; only the last track written has its result shown.
+    const std::uint64_t numero = ++verificationsLancees_;
+    fils_.start([this, fichier, numero, options = optionsVerification_] {
+        auto rapport = std::make_shared<TRapportCircuit>();
+        try {
+            *rapport = VerifierCircuit(fichier, options);
+        } catch (const std::exception& e) {
+            rapport->Fichier = fichier;
+            rapport->Constats.push_back({0, TGravite::Erreur, "verification", e.what()});
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, rapport, numero] {
+                if (numero == verificationsLancees_ && verification_)
+                    verification_->Afficher(*rapport);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFormEditeurCourse::PreparerDessin() {
+    ExecuterGarde([this] {
+        if (etat_.ImageCircuit) return;
+        InitialisationCircuit(etat_);
+        Redessiner();
+        TerminerEtape();
+    });
+}
+
+bool TFormEditeurCourse::Modifie() const {
+    return historique_.Demarre() && historique_.Version() != versionEnregistree_;
+}
+
+bool TFormEditeurCourse::AccepterFermeture() {
+    bool accepte = false;
+    ExecuterGarde([&] {
+        TerminerEtape();
+        if (!Modifie()) {
+            accepte = true;
+            return;
+        }
+        const std::string texte =
+            fichier_.empty()
+                ? std::string("Le dessin de l'éditeur n'est pas enregistré. L'enregistrer avant "
+                              "de quitter ?")
+                : "Le dessin « " + QFileInfo(Texte(fichier_)).fileName().toStdString() +
+                      " » a des modifications non enregistrées. Les enregistrer avant de "
+                      "quitter ?";
+        switch (PoserQuestion(texte)) {
+        case TReponseQuestion::Enregistrer:
+            accepte = EnregistrerAvantDeQuitter();
+            break;
+        case TReponseQuestion::NePasEnregistrer:
+            accepte = true;
+            break;
+        case TReponseQuestion::Annuler:
+            break;
+        }
+    });
+    return accepte;
+}
+
+bool TFormEditeurCourse::EnregistrerAvantDeQuitter() {
+    if (!fichier_.empty()) {
+        // The file it came from, in its own format.
+        if (FiltreDuFichier(fichier_) == 2)
+            EnregistrerGIF(*etat_.ImageCircuit, fichier_);
+        else
+            EnregistrerBMP(*etat_.ImageCircuit, fichier_);
+        Enregistre(fichier_);
+        return true;
+    }
+    if (!SavePictureDialogCircuit) return false;
+    const std::string fichier = EnregistrerCircuit(etat_, *SavePictureDialogCircuit);
+    if (fichier.empty()) return false;
+    Enregistre(fichier);
+    return true;
+}
+
+void TFormEditeurCourse::Enregistre(const std::string& fichier) {
+    fichier_ = fichier;
+    versionEnregistree_ = historique_.Version();
+    MettreAJour();
+}
+
+void TFormEditeurCourse::TerminerEtape() {
+    if (etat_.ImageCircuit) {
+        if (!historique_.Demarre()) {
+            // The first drawing: the start of the history, with nothing to lose yet.
+            historique_.Repartir(*etat_.ImageCircuit, etat_.Departs);
+            versionEnregistree_ = historique_.Version();
+        } else {
+            historique_.Valider(*etat_.ImageCircuit, etat_.Departs);
+        }
+    }
+    MettreAJour();
+}
+
+void TFormEditeurCourse::MettreAJour() {
+    QString titre = QStringLiteral("Editeur de Circuit");
+    if (!fichier_.empty()) titre += QStringLiteral(" - ") + QFileInfo(Texte(fichier_)).fileName();
+    if (Modifie()) titre += QStringLiteral(" *");
+    setWindowTitle(titre);
+    Annuler1->setEnabled(historique_.PeutAnnuler());
+    Retablir1->setEnabled(historique_.PeutRetablir());
+    Checkpoints1->setChecked(etat_.ModePiste == TModePiste::Checkpoints);
+    Departs1->setChecked(etat_.ModePiste == TModePiste::Departs);
+
+    // The status bar: the checkpoints in lap order once there are some or in a track mode,
+    // and the start points in start mode.
+    std::string etat;
+    if (etat_.ImageCircuit) {
+        if (etat_.ModePiste != TModePiste::Aucun ||
+            !CheckpointsPresents(*etat_.ImageCircuit).empty())
+            etat = TexteCheckpoints(*etat_.ImageCircuit);
+        if (etat_.ModePiste == TModePiste::Departs) etat += " | " + TexteDeparts(etat_.Departs);
+    }
+    if (etat.empty())
+        StatusBarCircuit->clearMessage();
+    else
+        StatusBarCircuit->showMessage(Texte(etat));
+}
+
 void TFormEditeurCourse::PaintBoxCircuitMouseDown(QMouseEvent* event) {
-    ExecuterGarde([&] { PresserCircuit(etat_, *this, GaucheTenu(event), PositionSouris(event)); });
+    ExecuterGarde([&] {
+        TerminerEtape();
+        PresserCircuit(etat_, *this, GaucheTenu(event), PositionSouris(event));
+        PresserPiste(etat_, *this, GaucheTenu(event), PositionSouris(event));
+        // A fill or a start point is a step of its own; a stroke ends at the release.
+        TerminerEtape();
+    });
 }
 
 void TFormEditeurCourse::PaintBoxCircuitMouseMove(QMouseEvent* event) {
-    ExecuterGarde([&] { SurvolerCircuit(etat_, *this, GaucheTenu(event), PositionSouris(event)); });
+    ExecuterGarde([&] {
+        SurvolerCircuit(etat_, *this, GaucheTenu(event), PositionSouris(event));
+        SurvolerPiste(etat_, *this, GaucheTenu(event), PositionSouris(event));
+    });
+}
+
+void TFormEditeurCourse::PaintBoxCircuitMouseUp(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    ExecuterGarde([&] {
+        RelacherPiste(etat_, *this, PositionSouris(event));
+        TerminerEtape();
+    });
 }
 
 void TFormEditeurCourse::PaintBoxCircuitPaint(QPainter& painter) {
@@ -230,7 +592,33 @@ void TFormEditeurCourse::PaintBoxCircuitPaint(QPainter& painter) {
         const QImage vue(reinterpret_cast<const uchar*>(b.Ligne(0)), b.Width(), b.Height(),
                          b.Width() * 4, QImage::Format_RGBX8888);
         painter.drawImage(QPoint(0, 0), vue);
+        PeindreSurcouche(painter);
     });
+}
+
+void TFormEditeurCourse::PeindreSurcouche(QPainter& painter) {
+    const TBitmap& dessin = *etat_.ImageCircuit;
+    if (etat_.TraceCheckpoint) {
+        const std::optional<int> k = ProchainCheckpoint(dessin);
+        const TCouleur c = k ? CouleursCheckpoints[static_cast<std::size_t>(*k)].Couleur : clNoir;
+        painter.setPen(QPen(Couleur(c), LargeurCheckpoint, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(etat_.DebutCheckpoint.X, etat_.DebutCheckpoint.Y, etat_.FinCheckpoint.X,
+                         etat_.FinCheckpoint.Y);
+    }
+    // Start points: numbered discs over the drawing, never in it.
+    QFont police = painter.font();
+    police.setPixelSize(9);
+    police.setBold(true);
+    painter.setFont(police);
+    for (std::size_t k = 0; k < etat_.Departs.Points.size(); ++k) {
+        const auto& p = etat_.Departs.Points[k];
+        if (!p) continue;
+        const QRect disque(p->X - 6, p->Y - 6, 13, 13);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::yellow);
+        painter.drawEllipse(disque);
+        painter.drawText(disque, Qt::AlignCenter, QString::number(k + 1));
+    }
 }
 
 void TFormEditeurCourse::Redessiner() {

@@ -2,15 +2,22 @@
 #pragma once
 
 #include "Editeur_Circuit.h"
+#include "Editeur_Historique.h"
+#include "VerifierCircuit.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
+class QActionGroup;
+class TDialogueVerificationPiste;
 class QComboBox;
 class QGroupBox;
 class QMenu;
@@ -25,11 +32,13 @@ class TPaintBoxCircuit : public QWidget {
 
     std::function<void(QMouseEvent*)> SurPresse;
     std::function<void(QMouseEvent*)> SurMouvement;
+    std::function<void(QMouseEvent*)> SurRelachement;
     std::function<void(QPainter&)> SurPeinture;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -38,11 +47,24 @@ class TDialogueEnregistrementQt : public TDialogueEnregistrement {
   public:
     explicit TDialogueEnregistrementQt(QWidget* parent) : parent_(parent) {}
     bool Executer(std::string& nom, int& indexFiltre) override;
+    void ProposerNom(const std::string& nom, int indexFiltre) override;
 
   private:
     QWidget* parent_;
     QString dernierNom_ = QStringLiteral("Sans Titre");
     int dernierFiltre_ = 1;
+};
+
+// The platform's file dialogs for opening an image and for naming a track, in French.
+class TDialogueCheminQt : public TDialogueChemin {
+  public:
+    enum class TUsage { OuvrirImage, EnregistrerPiste };
+    TDialogueCheminQt(QWidget* parent, TUsage usage) : parent_(parent), usage_(usage) {}
+    bool Executer(std::string& chemin) override;
+
+  private:
+    QWidget* parent_;
+    TUsage usage_;
 };
 
 class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
@@ -54,6 +76,27 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     const TEditeurCircuit& Editeur() const { return etat_; }
     // Replaces the save dialog (tests answer it without a screen).
     void DefinirDialogueEnregistrement(std::unique_ptr<TDialogueEnregistrement> d);
+    // Replace the dialogs of "Ouvrir..." and "Enregistrer la piste...".
+    void DefinirDialogueOuverture(std::unique_ptr<TDialogueChemin> d);
+    void DefinirDialoguePiste(std::unique_ptr<TDialogueChemin> d);
+    // The checker's settings for the tracks written (tests give the lap search more time).
+    void DefinirOptionsVerification(const TOptionsVerification& options);
+
+    // The launcher's race opening, for "Essayer": the folder and bare name of a track file.
+    std::function<void(const std::string& dossier, const std::string& fichier)> OuvrirCourse;
+
+    // The first "Editeur": a blank drawing is ready when there is none yet.
+    void PreparerDessin();
+    // The program is about to end: asks before unsaved changes are lost ("Enregistrer",
+    // "Ne pas enregistrer", "Annuler"); false when the user keeps the program open.
+    bool AccepterFermeture();
+    // Whether the drawing or its start points differ from what was last saved or opened.
+    bool Modifie() const;
+    // The file the drawing was last opened from or saved to, empty for none.
+    const std::string& Fichier() const { return fichier_; }
+    const THistoriqueDessin& Historique() const { return historique_; }
+    // The dialog of the last track written, or nullptr before the first.
+    TDialogueVerificationPiste* DialogueVerification() const { return verification_.get(); }
 
     // Controls, named as the form's designer named them.
     TPaintBoxCircuit* PaintBoxCircuit;
@@ -65,7 +108,15 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     QPushButton* ButtonEffacerCircuit;
     QMenu* Fichier1;
     QAction* Nouveau1;
+    QAction* Ouvrir1;
     QAction* Enregistrersous1;
+    QMenu* Edition1;
+    QAction* Annuler1;
+    QAction* Retablir1;
+    QMenu* Piste1;
+    QAction* Checkpoints1;
+    QAction* Departs1;
+    QAction* EnregistrerPiste1;
 
     void FormCreate() {}
     void ButtonContinuClick();
@@ -74,15 +125,42 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     void ButtonEffacerCircuitClick();
     void Nouveau1Click();
     void Enregistrersous1Click();
+    void Ouvrir1Click();
+    void Annuler1Click();
+    void Retablir1Click();
+    void Checkpoints1Click();
+    void Departs1Click();
+    void EnregistrerPiste1Click();
     void PaintBoxCircuitMouseDown(QMouseEvent* event);
     void PaintBoxCircuitMouseMove(QMouseEvent* event);
+    void PaintBoxCircuitMouseUp(QMouseEvent* event);
     void PaintBoxCircuitPaint(QPainter& painter);
 
   private:
     void Redessiner() override;
     void DefinirPointeur(TPointeur p) override;
     void NouveauCircuit();
+    // Records what changed since the last step as one undo step, then shows the title,
+    // the menu states and the status bar again.
+    void TerminerEtape();
+    void MettreAJour();
+    void Enregistre(const std::string& fichier);
+    bool EnregistrerAvantDeQuitter();
+    void PeindreSurcouche(QPainter& painter);
+    void LancerVerification(const std::string& fichier, const std::string& dossier,
+                            const std::string& nomPiste);
 
     TEditeurCircuit etat_;
     std::unique_ptr<TDialogueEnregistrement> SavePictureDialogCircuit;
+    std::unique_ptr<TDialogueChemin> dialogueOuverture_;
+    std::unique_ptr<TDialogueChemin> dialoguePiste_;
+    QActionGroup* modesPiste_;
+    THistoriqueDessin historique_;
+    std::string fichier_;
+    std::uint64_t versionEnregistree_ = 0;
+    TOptionsVerification optionsVerification_;
+    std::unique_ptr<TDialogueVerificationPiste> verification_;
+    std::uint64_t verificationsLancees_ = 0;
+    // Last, so that it is destroyed first: its destructor waits for a check under way.
+    QThreadPool fils_;
 };

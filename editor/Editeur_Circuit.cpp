@@ -2,32 +2,55 @@
 #include "Editeur_Circuit.h"
 
 #include "Canvas.h"
+#include "Course_ChargementCircuit.h"
 #include "ImageEcriture.h"
 
+namespace {
+
+// The extension after the last ".", upper-cased.
+std::string ExtensionMajuscule(const std::string& chemin) {
+    const std::size_t point = chemin.rfind('.');
+    const std::size_t barre = chemin.rfind('/');
+    if (point == std::string::npos || (barre != std::string::npos && point < barre)) return {};
+    std::string ext = chemin.substr(point + 1);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+} // namespace
+
 void InitialisationCircuit(TEditeurCircuit& e) {
-    auto image = std::make_unique<TBitmap>(LargeurCircuit, HauteurCircuit, clBlanc);
+    PoserDessin(e, std::make_unique<TBitmap>(LargeurCircuit, HauteurCircuit, clBlanc));
+}
+
+void PoserDessin(TEditeurCircuit& e, std::unique_ptr<TBitmap> image) {
     image->Canvas.CouleurCrayon = clNoir;
     image->Canvas.EpaisseurCrayon = 2;
     e.ImageCircuit = std::move(image);
     e.DernierPoint = Point(-1, -1);
     e.PointDePlume = false;
+    e.Departs = {};
+    e.TraceCheckpoint = false;
 }
 
 void ChoisirModeTrait(TEditeurCircuit& e) {
     e.ModeTrait = true;
     e.ModeZonage = false;
+    e.ModePiste = TModePiste::Aucun;
 }
 
 void ChoisirModeZonage(TEditeurCircuit& e, std::string_view terrain) {
     e.ModeZonage = true;
     e.ModeTrait = false;
+    e.ModePiste = TModePiste::Aucun;
     e.CouleurZone = Terrains[0].Couleur;
     for (const TTerrain& t : Terrains)
         if (t.Nom == terrain) e.CouleurZone = t.Couleur;
 }
 
 TPointeur PointeurMode(const TEditeurCircuit& e) {
-    if (e.ModeTrait) return TPointeur::Croix;
+    if (e.ModeTrait || e.ModePiste != TModePiste::Aucun) return TPointeur::Croix;
     if (e.ModeZonage) return TPointeur::Main;
     return TPointeur::Fleche;
 }
@@ -42,7 +65,8 @@ void PresserCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoin
 
 void SurvolerCircuit(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint p) {
     // Before any mode the pointer is left as it is: the arrow.
-    if (e.ModeTrait || e.ModeZonage) vue.DefinirPointeur(PointeurMode(e));
+    if (e.ModeTrait || e.ModeZonage || e.ModePiste != TModePiste::Aucun)
+        vue.DefinirPointeur(PointeurMode(e));
     if (!gaucheTenu || !e.ModeTrait || !e.PointDePlume || !e.ImageCircuit) return;
     TCanvas canvas(*e.ImageCircuit);
     canvas.Etat().CouleurCrayon = clNoir;
@@ -61,6 +85,17 @@ void ColorierUneZone(TEditeurCircuit& e, TVueEditeur& vue, int X, int Y) {
     vue.Redessiner();
 }
 
+bool OuvrirDessin(TEditeurCircuit& e, const std::string& chemin) {
+    const std::shared_ptr<TBitmap> image = LireImageControlee(chemin, ExtensionMajuscule(chemin));
+    if (!image) return false;
+    PoserDessin(e, std::make_unique<TBitmap>(*image));
+    return true;
+}
+
+int FiltreDuFichier(const std::string& chemin) {
+    return ExtensionMajuscule(chemin) == "GIF" ? 2 : 1;
+}
+
 std::string NomFichierEnregistre(const std::string& nom, int indexFiltre) {
     switch (indexFiltre) {
     case 1:
@@ -72,14 +107,15 @@ std::string NomFichierEnregistre(const std::string& nom, int indexFiltre) {
     }
 }
 
-void EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement& dialogue) {
-    if (!e.ImageCircuit) return;
+std::string EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement& dialogue) {
+    if (!e.ImageCircuit) return {};
     std::string nom;
     int index = 0;
-    if (!dialogue.Executer(nom, index)) return;
+    if (!dialogue.Executer(nom, index)) return {};
     const std::string chemin = NomFichierEnregistre(nom, index);
     if (index == 1)
         EnregistrerBMP(*e.ImageCircuit, chemin);
     else if (index == 2)
         EnregistrerGIF(*e.ImageCircuit, chemin);
+    return chemin;
 }

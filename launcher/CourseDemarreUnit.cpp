@@ -4,6 +4,7 @@
 #include "BoiteMessage.h"
 #include "CentrageFenetre.h"
 #include "Course.h"
+#include "Course_Editeur.h"
 #include "Demarreur.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 TSpinEditNombre::TSpinEditNombre(QWidget* parent) : QSpinBox(parent) {}
@@ -89,6 +91,13 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     connect(Editeur, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
 
+    // The editor's "Essayer" opens its track as "Demarrer" does.
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur))
+        formEditeur->OuvrirCourse = [lanceur = QPointer<TCourseDemarreur>(this)](
+                                        const std::string& dossier, const std::string& fichier) {
+            if (lanceur) lanceur->OuvrirCourse(dossier, fichier);
+        };
+
     CentrerFenetre(*this, QGuiApplication::primaryScreen());
     ExecuterGarde([this] { FormCreate(); });
 }
@@ -128,8 +137,13 @@ void TCourseDemarreur::DemarrerClick() {
         AfficherErreur("Course introuvable.");
         return;
     }
+    OuvrirCourse(dossier_, *choisi);
+}
+
+void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier) {
+    NbJoueurs->interpretText();
     // Track names are bare names of the listed folder, which stays the one they are read from.
-    RevenirAuDossier(dossier_);
+    RevenirAuDossier(dossier);
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();
@@ -138,18 +152,26 @@ void TCourseDemarreur::DemarrerClick() {
     course->DemarrerCourse(EnteteCourse(NbJoueurs->value(), NbOrdinateurs->value(),
                                         static_cast<TNiveau>(Niveau->currentIndex()),
                                         NbTours->value()),
-                           *choisi);
+                           fichier);
 }
 
 void TCourseDemarreur::EditeurClick() {
     if (!editeur_) return;
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur_))
+        formEditeur->PreparerDessin();
     editeur_->show();
     editeur_->raise();
     editeur_->activateWindow();
 }
 
 void TCourseDemarreur::closeEvent(QCloseEvent* event) {
-    // The main window: closing it ends the program and every window with it.
+    // The main window: closing it ends the program and every window with it, once the
+    // editor's unsaved drawing is saved or given up.
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur_);
+        formEditeur && !formEditeur->AccepterFermeture()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }

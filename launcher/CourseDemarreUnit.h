@@ -52,6 +52,10 @@ class TCourseDemarreur : public QWidget {
     void ListerCircuits();
     void DemarrerClick();
     void EditeurClick();
+    // Opens a race window on the track file `fichier` (a bare name) of `dossier`, with the
+    // player count of the field: what "Demarrer" does once it has found its file, and what
+    // the editor's "Essayer" asks for.
+    void OuvrirCourse(const std::string& dossier, const std::string& fichier);
 
     // The folder the tracks were listed from; names are resolved against it.
     const std::string& Dossier() const { return dossier_; }

@@ -11,6 +11,10 @@ public:
     void Afficher(TGenreMessage genre, const std::string& texte) override {
         std::cerr << (genre == TGenreMessage::Information ? "" : "Erreur : ") << texte << '\n';
     }
+    TReponseQuestion Questionner(const std::string& texte) override {
+        std::cerr << texte << " (Annuler)\n";
+        return TReponseQuestion::Annuler;
+    }
 };
 
 std::shared_ptr<TBoiteMessage>& Courante() {
@@ -18,9 +22,16 @@ std::shared_ptr<TBoiteMessage>& Courante() {
     return boite;
 }
 
+// The box of the innermost TBoiteMessageTemporaire of this thread, if any.
+thread_local std::shared_ptr<TBoiteMessage> boiteDuFil;
+
 } // namespace
 
-TBoiteMessage& BoiteMessage() { return *Courante(); }
+TBoiteMessage& BoiteMessage() { return boiteDuFil ? *boiteDuFil : *Courante(); }
+
+TReponseQuestion TBoiteMessage::Questionner(const std::string&) {
+    return TReponseQuestion::Annuler;
+}
 
 std::shared_ptr<TBoiteMessage> DefinirBoiteMessage(std::shared_ptr<TBoiteMessage> boite) {
     auto precedente = Courante();
@@ -34,6 +45,10 @@ void AfficherMessage(const std::string& texte) {
 
 void AfficherErreur(const std::string& texte) {
     BoiteMessage().Afficher(TGenreMessage::Erreur, texte);
+}
+
+TReponseQuestion PoserQuestion(const std::string& texte) {
+    return BoiteMessage().Questionner(texte);
 }
 
 void ExecuterGarde(const std::function<void()>& gestionnaire) {
@@ -51,8 +66,14 @@ void TBoiteMessageEnregistreuse::Afficher(TGenreMessage genre, const std::string
     if (SurAffichage) SurAffichage(messages.back());
 }
 
-TBoiteMessageTemporaire::TBoiteMessageTemporaire()
-    : boite_(std::make_shared<TBoiteMessageEnregistreuse>()),
-      precedente_(DefinirBoiteMessage(boite_)) {}
+TReponseQuestion TBoiteMessageEnregistreuse::Questionner(const std::string& texte) {
+    Afficher(TGenreMessage::Question, texte);
+    return Reponse;
+}
 
-TBoiteMessageTemporaire::~TBoiteMessageTemporaire() { DefinirBoiteMessage(precedente_); }
+TBoiteMessageTemporaire::TBoiteMessageTemporaire()
+    : boite_(std::make_shared<TBoiteMessageEnregistreuse>()), precedente_(boiteDuFil) {
+    boiteDuFil = boite_;
+}
+
+TBoiteMessageTemporaire::~TBoiteMessageTemporaire() { boiteDuFil = precedente_; }

@@ -7,33 +7,43 @@
 #include <vector>
 
 enum class TGenreMessage {
-    Information,    // plain box, one "OK" button (the lap message)
-    Erreur,         // title "Erreur", error icon, one "Annuler" button
-    ErreurNonTraitee // the default report of an error that no handler caught
+    Information,      // plain box, one "OK" button (the lap message)
+    Erreur,           // title "Erreur", error icon, one "Annuler" button
+    ErreurNonTraitee, // the default report of an error that no handler caught
+    Question          // a question with "Enregistrer", "Ne pas enregistrer" and "Annuler"
 };
+
+// The button that closed a question.
+enum class TReponseQuestion { Enregistrer, NePasEnregistrer, Annuler };
 
 class TBoiteMessage {
 public:
     virtual ~TBoiteMessage() = default;
     // Shows the text (UTF-8) and returns only once the user has closed the box.
     virtual void Afficher(TGenreMessage genre, const std::string& texte) = 0;
+    // Asks before something unsaved is lost; "Annuler" where no one can answer.
+    virtual TReponseQuestion Questionner(const std::string& texte);
 };
 
 // The box in use: the program installs a real one at start-up, tests a recorder.
-// Without one, messages go to the standard error stream.
+// Without one, messages go to the standard error stream. A box installed for a scope
+// (TBoiteMessageTemporaire) counts on its own thread only, so that work done on another
+// thread (a track check) can capture its messages while the window goes on.
 TBoiteMessage& BoiteMessage();
 // Installs a box and returns the one it replaces (nullptr restores the console box).
 std::shared_ptr<TBoiteMessage> DefinirBoiteMessage(std::shared_ptr<TBoiteMessage> boite);
 
 void AfficherMessage(const std::string& texte); // Information
 void AfficherErreur(const std::string& texte);  // Erreur
+TReponseQuestion PoserQuestion(const std::string& texte);
 
 // Runs an event handler; an exception that leaves it is reported the way the platform
 // reports errors that the program does not catch, and goes no further.
 void ExecuterGarde(const std::function<void()>& gestionnaire);
 
 // Records every message instead of showing it; `SurAffichage`, when set, runs while the
-// "box" is open (a test can look at the state of things at that moment).
+// "box" is open (a test can look at the state of things at that moment). A question is
+// recorded as a message of the kind Question and answered with `Reponse`.
 class TBoiteMessageEnregistreuse : public TBoiteMessage {
 public:
     struct TMessage {
@@ -41,11 +51,14 @@ public:
         std::string texte;
     };
     void Afficher(TGenreMessage genre, const std::string& texte) override;
+    TReponseQuestion Questionner(const std::string& texte) override;
     std::vector<TMessage> messages;
     std::function<void(const TMessage&)> SurAffichage;
+    TReponseQuestion Reponse = TReponseQuestion::Annuler;
 };
 
-// Installs a recorder for the life of a scope and restores the earlier box after it.
+// Installs a recorder for the life of a scope, on the calling thread, and restores the
+// earlier box after it.
 class TBoiteMessageTemporaire {
 public:
     TBoiteMessageTemporaire();

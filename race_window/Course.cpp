@@ -219,7 +219,9 @@ void TCourseMain::DemanderLigne() {
     const int joueur = partie_->JoueurCourant;
     const std::size_t coups = deroulement_.Journal().Taille();
     if (ligne_.Joueur == joueur && ligne_.Coups == coups) return;
-    ligne_ = TLigneIdeale{joueur, coups};
+    ligne_ = TLigneIdeale{};
+    ligne_.Joueur = joueur;
+    ligne_.Coups = coups;
     const std::uint64_t generation = ++generationLigne_;
     const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie_, joueur);
     calculLigne_.Lancer([this, equipe = equipe_, etat, generation](const std::atomic<bool>& arret) {

@@ -52,6 +52,12 @@ std::int32_t CompterOccurrences(const std::string& separateur, const std::string
 // shared, its box shown again.
 std::shared_ptr<TBitmap> ChargerImage(const std::string& nom);
 bool FormatCorrect(const TBitmap* bitmap);
+// Reads the image at `chemin` by its extension ("BMP" or "GIF", upper case) and checks its
+// size: nullptr, after the error box, for another extension or a size other than 640x480.
+// Within a load, the image is shared with the other lines naming the same file; the editor
+// opens images with it too, and copies what it is going to draw on.
+std::shared_ptr<TBitmap> LireImageControlee(const std::string& chemin,
+                                            const std::string& extension);
 
 // An image file as a track names it, read once.
 struct TImageCircuit {

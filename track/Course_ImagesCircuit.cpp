@@ -59,10 +59,8 @@ bool FormatCorrect(const TBitmap* bitmap) {
            bitmap->Width() == LargeurPlateau;
 }
 
-std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
-    // The path as the user is shown it; the readers turn "\" into the local separator.
-    const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
-    const std::string extension = Extension(nom);
+std::shared_ptr<TBitmap> LireImageControlee(const std::string& chemin,
+                                            const std::string& extension) {
     std::shared_ptr<TBitmap> bitmap;
     if (extension == "BMP" || extension == "GIF") {
         TLecteurImages seul;
@@ -73,4 +71,10 @@ std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
     AfficherErreur("Erreur de chargement : l'image (" + chemin +
                    ") n'a pas le format correct (640x480).");
     return nullptr;
+}
+
+std::shared_ptr<TBitmap> ChargerImage(const std::string& nom) {
+    // The path as the user is shown it; the readers turn "\" into the local separator.
+    const std::string chemin = RepertoireCircuit.empty() ? nom : RepertoireCircuit + "\\" + nom;
+    return LireImageControlee(chemin, Extension(nom));
 }

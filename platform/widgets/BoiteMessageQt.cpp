@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 namespace {
@@ -49,6 +50,14 @@ void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& t
         boite.setIcon(QMessageBox::Critical);
         boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
+    case TGenreMessage::Question:
+        boite.setWindowTitle(QStringLiteral("Virolac"));
+        boite.setIcon(QMessageBox::Question);
+        boite.setDefaultButton(
+            boite.addButton(QStringLiteral("Enregistrer"), QMessageBox::AcceptRole));
+        boite.addButton(QStringLiteral("Ne pas enregistrer"), QMessageBox::DestructiveRole);
+        boite.setEscapeButton(boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole));
+        break;
     }
 }
 
@@ -56,4 +65,19 @@ void TBoiteMessageQt::Afficher(TGenreMessage genre, const std::string& texte) {
     QMessageBox boite(QApplication::activeWindow());
     PreparerBoite(boite, genre, texte);
     boite.exec();
+}
+
+TReponseQuestion TBoiteMessageQt::Questionner(const std::string& texte) {
+    QMessageBox boite(QApplication::activeWindow());
+    PreparerBoite(boite, TGenreMessage::Question, texte);
+    boite.exec();
+    // Closing the box by its title bar is the escape button: "Annuler".
+    switch (boite.buttonRole(boite.clickedButton())) {
+    case QMessageBox::AcceptRole:
+        return TReponseQuestion::Enregistrer;
+    case QMessageBox::DestructiveRole:
+        return TReponseQuestion::NePasEnregistrer;
+    default:
+        return TReponseQuestion::Annuler;
+    }
 }

@@ -9,8 +9,10 @@ class TBoiteMessageQt : public TBoiteMessage {
   public:
     // Blocks in the box's own event loop until the user closes it.
     void Afficher(TGenreMessage genre, const std::string& texte) override;
+    TReponseQuestion Questionner(const std::string& texte) override;
 };
 
-// Sets up the box for a message without showing it: title, icon, text and one button.
+// Sets up the box for a message without showing it: title, icon, text and its button (the
+// three buttons of a question).
 // Separate so that the look of each kind can be checked without a user to close it.
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte);

@@ -1,6 +1,7 @@
 // The editor window driven with real mouse events: strokes, fills, modes, pointers, saving.
 #include "BoiteMessage.h"
 #include "Course_Editeur.h"
+#include "EditeurPilote.h"
 #include "ImageEcriture.h"
 #include "ImageLecture.h"
 
@@ -53,14 +54,6 @@ void Presser(QWidget* w, QPoint p, Qt::MouseButton bouton, Qt::MouseButtons bout
     QApplication::sendEvent(w, &e);
 }
 
-// A stroke with the left button: press at the first point, held moves through the others.
-void Glisser(QWidget* w, const QList<QPoint>& points) {
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, points.first());
-    for (qsizetype i = 1; i < points.size(); ++i)
-        Deplacer(w, points[i], Qt::LeftButton);
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, points.last());
-}
-
 QList<QPoint> Polygone(QPointF centre, double rayon, int cotes, double rotation) {
     QList<QPoint> p;
     for (int i = 0; i <= cotes; ++i) {
@@ -71,18 +64,9 @@ QList<QPoint> Polygone(QPointF centre, double rayon, int cotes, double rotation)
     return p;
 }
 
-TCouleur CouleurEcran(const QImage& ecran, int x, int y) {
-    const QRgb p = ecran.pixel(x, y);
-    return static_cast<TCouleur>(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
-}
-
-int CompterCouleur(const TBitmap& b, TCouleur c) {
-    int n = 0;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            n += b.Pixel(x, y) == c;
-    return n;
-}
+using pilote::CompterCouleur;
+using pilote::CouleurEcran;
+using pilote::Glisser;
 
 } // namespace
 

@@ -3,13 +3,16 @@
 #include "CentrageFenetre.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
+#include "Course_Editeur.h"
 #include "Demarreur.h"
 #include "PisteFichiers.h"
 #include "Traductions.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -327,6 +330,33 @@ class TestDemarreur : public QObject {
         QVERIFY(editeur.isVisible());
         QTest::mouseClick(d.Editeur, Qt::LeftButton);
         QVERIFY(editeur.isVisible());
+    }
+
+    // The first "Editeur" shows a blank drawing; closing the launcher asks before the
+    // editor's unsaved drawing is lost, and stays open on "Annuler".
+    void fermerDemandeAvantDePerdreLeDessin() {
+        TFormEditeurCourse editeur;
+        TCourseDemarreur d(&editeur);
+        d.show();
+        QVERIFY(!editeur.Editeur().ImageCircuit);
+        QTest::mouseClick(d.Editeur, Qt::LeftButton);
+        QVERIFY(editeur.Editeur().ImageCircuit);
+        TBoiteMessageTemporaire boite;
+        editeur.ButtonContinu->click();
+        QTest::mousePress(editeur.PaintBoxCircuit, Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent e(QEvent::MouseMove, QPointF(100, 10), QPointF(100, 10), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editeur.PaintBoxCircuit, &e);
+        QTest::mouseRelease(editeur.PaintBoxCircuit, Qt::LeftButton, {}, QPoint(100, 10));
+
+        boite->Reponse = TReponseQuestion::Annuler;
+        QVERIFY(!d.close());
+        QVERIFY(d.isVisible());
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Question);
+        boite->Reponse = TReponseQuestion::NePasEnregistrer;
+        QVERIFY(d.close());
+        QCOMPARE(boite->messages.size(), std::size_t{2});
     }
 
     void routinesDuDemarreur() {

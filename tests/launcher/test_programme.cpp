@@ -1,12 +1,16 @@
 // The whole program as a user goes through it: draw and zone a track in the editor, save
-// it as GIF, write its track file, start it from the launcher and drive a lap.
+// it as GIF, write its track file, start it from the launcher and drive a lap; then the
+// same without writing anything by hand, from the editor's track menu to a lap.
 #include "BoiteMessage.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "EditeurPilote.h"
+#include "Editeur_Verification.h"
 #include "PisteFichiers.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -100,6 +104,61 @@ class TestProgramme : public QObject {
                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(course, &survol);
         QCOMPARE(course->windowTitle(), QStringLiteral("Virolac - $00CCFF"));
+        QDir::setCurrent(ancien);
+    }
+
+    // A ring drawn and zoned, two checkpoint lines, two start points, "Enregistrer la
+    // piste...", "Essayer" in the result dialog, and a lap with the mouse.
+    void deLEditeurAuTourSansEcrireDeFichier() {
+        QTemporaryDir dossier;
+        const QString ancien = QDir::currentPath();
+        TBoiteMessageTemporaire boite;
+        TFormEditeurCourse editeur;
+        struct TNomPiste : TDialogueChemin {
+            std::string chemin;
+            bool Executer(std::string& c) override {
+                c = chemin;
+                return true;
+            }
+        };
+        auto nom = std::make_unique<TNomPiste>();
+        nom->chemin = dossier.filePath("anneau").toStdString();
+        editeur.DefinirDialoguePiste(std::move(nom));
+        TOptionsVerification options;
+        // The solver may spend all of it proving the par; a lap is found within a fraction.
+        options.Recherche.Duree = std::chrono::seconds(8);
+        editeur.DefinirOptionsVerification(options);
+        TCourseDemarreur lanceur(&editeur);
+        lanceur.NbJoueurs->setValue(1);
+
+        QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(&editeur));
+        QVERIFY(editeur.Editeur().ImageCircuit); // a blank drawing, ready
+        pilote::DessinerAnneau(editeur);
+        pilote::PlacerDeparts(editeur);
+        editeur.EnregistrerPiste1->trigger();
+        TDialogueVerificationPiste* resultat = editeur.DialogueVerification();
+        QVERIFY(resultat && resultat->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!resultat->EnCours(), 60000);
+        QVERIFY2(resultat->LabelResume->text().startsWith("Aucune erreur, par : "),
+                 qPrintable(resultat->LabelResume->text()));
+
+        QTest::mouseClick(resultat->ButtonEssayer, Qt::LeftButton);
+        QCOMPARE(lanceur.Courses().size(), std::size_t{1});
+        TCourseMain* course = lanceur.Courses()[0];
+        QVERIFY(QTest::qWaitForWindowExposed(course));
+        QVERIFY(boite->messages.empty());
+        QCOMPARE(course->Partie()->NombreJoueurs(), 1);
+        QCOMPARE(course->Partie()->Circuit.Nom, std::string("anneau"));
+
+        for (int coup = 0; coup < 200 && boite->messages.empty(); ++coup) {
+            const TPoint p = pilote::CoupSuivant(*course->Partie(), 0);
+            QTest::mousePress(course, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+            QTest::mouseRelease(course, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        }
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(boite->messages[0].texte),
+                 QStringLiteral("Vous avez fait 1 tour(s)."));
         QDir::setCurrent(ancien);
     }
 };

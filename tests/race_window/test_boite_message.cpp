@@ -80,6 +80,47 @@ class TestBoiteMessage : public QObject {
         QCOMPARE(b.text(), QStringLiteral("Impossible d'ouvrir le fichier ÉTÉ.bmp"));
     }
 
+    void question_data() {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<TReponseQuestion>("reponse");
+        QTest::newRow("Enregistrer") << "Enregistrer" << TReponseQuestion::Enregistrer;
+        QTest::newRow("Ne pas enregistrer")
+            << "Ne pas enregistrer" << TReponseQuestion::NePasEnregistrer;
+        QTest::newRow("Annuler") << "Annuler" << TReponseQuestion::Annuler;
+        QTest::newRow("Echap") << "" << TReponseQuestion::Annuler;
+    }
+
+    // The question before unsaved work is lost: three buttons, each its own answer.
+    void question() {
+        QFETCH(QString, bouton);
+        QFETCH(TReponseQuestion, reponse);
+        QStringList textes;
+        QString titre;
+        int icone = -1;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            titre = b->windowTitle();
+            icone = b->icon();
+            for (QAbstractButton* a : b->buttons())
+                textes << a->text();
+            if (bouton.isEmpty()) return QTest::keyClick(b, Qt::Key_Escape);
+            for (QAbstractButton* a : b->buttons())
+                if (a->text() == bouton) return a->click();
+        });
+        QTimer secours;
+        secours.setSingleShot(true);
+        QObject::connect(&secours, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        secours.start(5000);
+        QCOMPARE(TBoiteMessageQt().Questionner("Enregistrer ?"), reponse);
+        QCOMPARE(titre, QStringLiteral("Virolac"));
+        QCOMPARE(icone, int(QMessageBox::Question));
+        textes.sort();
+        QCOMPARE(textes, (QStringList{"Annuler", "Enregistrer", "Ne pas enregistrer"}));
+    }
+
     void textePlatSansBalises() {
         QMessageBox b;
         PreparerBoite(b, TGenreMessage::Erreur, "<i>x</i>");

@@ -1,0 +1,573 @@
+// The editor as a track workshop, driven with real events: opening images, undo and redo,
+// the title mark, checkpoint lines and start points, and a track written, checked and lapped.
+#include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
+#include "Course_Editeur.h"
+#include "EditeurPilote.h"
+#include "Editeur_Piste.h"
+#include "Editeur_Verification.h"
+#include "ImageEcriture.h"
+#include "ImageLecture.h"
+#include "VerifierCircuit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using pilote::Cliquer;
+using pilote::CouleurEcran;
+using pilote::Glisser;
+
+namespace {
+
+constexpr TCouleur Herbe = 52736, Route = 13553358, Sable = 52991;
+
+struct TDialogueImage : TDialogueEnregistrement {
+    std::string nom;
+    int index = 1;
+    int appels = 0;
+    std::string propose;
+    int filtrePropose = 0;
+    bool Executer(std::string& n, int& i) override {
+        ++appels;
+        n = nom;
+        i = index;
+        return true;
+    }
+    void ProposerNom(const std::string& n, int i) override {
+        propose = n;
+        filtrePropose = i;
+    }
+};
+
+// A path dialog answered by the test: the path given, or a cancel when it is empty.
+struct TDialogueChemins : TDialogueChemin {
+    std::string chemin;
+    int appels = 0;
+    bool Executer(std::string& c) override {
+        ++appels;
+        c = chemin;
+        return !chemin.empty();
+    }
+};
+
+} // namespace
+
+class TestAtelier : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TFormEditeurCourse> form;
+    TDialogueImage* image = nullptr;
+    TDialogueChemins* ouverture = nullptr;
+    TDialogueChemins* piste = nullptr;
+    QWidget* zone = nullptr;
+    std::unique_ptr<QTemporaryDir> dossier;
+
+    const TBitmap& Dessin() const { return *form->Editeur().ImageCircuit; }
+    std::string Chemin(const char* nom) const { return dossier->filePath(nom).toStdString(); }
+
+  private slots:
+    void init() {
+        dossier = std::make_unique<QTemporaryDir>();
+        form = std::make_unique<TFormEditeurCourse>();
+        auto i = std::make_unique<TDialogueImage>();
+        image = i.get();
+        form->DefinirDialogueEnregistrement(std::move(i));
+        auto o = std::make_unique<TDialogueChemins>();
+        ouverture = o.get();
+        form->DefinirDialogueOuverture(std::move(o));
+        auto p = std::make_unique<TDialogueChemins>();
+        piste = p.get();
+        form->DefinirDialoguePiste(std::move(p));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        zone = form->PaintBoxCircuit;
+    }
+    void cleanup() {
+        form.reset();
+        dossier.reset();
+    }
+
+    void menusEtEchantillons() {
+        const QList<QAction*> menus = form->menuBar()->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[0]->text(), QString("Fichier"));
+        QCOMPARE(menus[1]->text(), QString("Edition"));
+        QCOMPARE(menus[2]->text(), QString("Piste"));
+        const QList<QAction*> fichier = form->Fichier1->actions();
+        QCOMPARE(fichier.size(), 3);
+        QCOMPARE(fichier[1], form->Ouvrir1);
+        QCOMPARE(form->Ouvrir1->text(), QString("Ouvrir..."));
+        QCOMPARE(form->Annuler1->text(), QString("Annuler"));
+        QCOMPARE(form->Retablir1->text(), QString("Rétablir"));
+        QCOMPARE(form->Annuler1->shortcut(), QKeySequence("Ctrl+Z"));
+        QCOMPARE(form->Retablir1->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QCOMPARE(form->Checkpoints1->text(), QString("Checkpoints"));
+        QCOMPARE(form->Departs1->text(), QString("Départs"));
+        QCOMPARE(form->EnregistrerPiste1->text(), QString("Enregistrer la piste..."));
+        // Each terrain's swatch is its own colour, beside the unchanged text.
+        for (int i = 0; i < form->ComboBoxCouleur->count(); ++i) {
+            const QImage carre = form->ComboBoxCouleur->itemIcon(i).pixmap(10, 10).toImage();
+            TCouleur attendue = 0;
+            for (const TTerrain& t : Terrains)
+                if (form->ComboBoxCouleur->itemText(i).toStdString() == t.Nom) attendue = t.Couleur;
+            QCOMPARE(CouleurEcran(carre, 5, 5), attendue);
+        }
+    }
+
+    void dialoguesReelsEnFrancais_data() {
+        QTest::addColumn<int>("usage");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QStringList>("filtres");
+        QTest::newRow("ouvrir") << int(TDialogueCheminQt::TUsage::OuvrirImage) << "Ouvrir une image"
+                                << "Nom du fichier :"
+                                << "Ouvrir"
+                                << QStringList{"Images (*.bmp *.BMP *.gif *.GIF)",
+                                               "Tous les fichiers (*)"};
+        QTest::newRow("piste") << int(TDialogueCheminQt::TUsage::EnregistrerPiste)
+                               << "Enregistrer la piste"
+                               << "Nom de la piste :"
+                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"};
+    }
+    // The real dialogs, answered by a timer: French labels, their filters, the path chosen.
+    void dialoguesReelsEnFrancais() {
+        QFETCH(int, usage);
+        QFETCH(QString, titre);
+        QFETCH(QString, nom);
+        QFETCH(QString, bouton);
+        QFETCH(QStringList, filtres);
+        EnregistrerBMP(TBitmap(640, 480), Chemin("piste.bmp"));
+        TDialogueCheminQt reel(form.get(), TDialogueCheminQt::TUsage(usage));
+        QString titreVu, nomVu, boutonVu, annulerVu;
+        QStringList filtresVus;
+        QTimer::singleShot(5000, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            titreVu = d->windowTitle();
+            nomVu = d->labelText(QFileDialog::FileName);
+            boutonVu = d->labelText(QFileDialog::Accept);
+            for (auto* b : d->findChildren<QPushButton*>())
+                if (b->text() != boutonVu) annulerVu = b->text();
+            filtresVus = d->nameFilters();
+            auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
+            if (!champ) return d->reject();
+            champ->setText(dossier->filePath("piste.bmp"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        std::string chemin;
+        QVERIFY(reel.Executer(chemin));
+        QCOMPARE(chemin, Chemin("piste.bmp"));
+        QCOMPARE(titreVu, titre);
+        QCOMPARE(nomVu, nom);
+        QCOMPARE(boutonVu, bouton);
+        QCOMPARE(annulerVu, QString("Annuler"));
+        QCOMPARE(filtresVus, filtres);
+    }
+
+    // "Editeur" makes a blank drawing once; later calls leave the drawing alone.
+    void dessinPretUneFois() {
+        QVERIFY(!form->Editeur().ImageCircuit);
+        form->PreparerDessin();
+        QVERIFY(Dessin().MemesPixels(TBitmap(640, 480, clBlanc)));
+        form->ButtonContinu->click();
+        Glisser(zone, {{10, 10}, {100, 10}});
+        form->PreparerDessin();
+        QVERIFY(pilote::CompterCouleur(Dessin(), clNoir) > 0);
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit *"));
+    }
+
+    void ouvrirBMPetGIF() {
+        TBitmap source(640, 480, Herbe);
+        for (int x = 100; x < 200; ++x)
+            source.SetPixel(x, 50, clNoir);
+        EnregistrerBMP(source, Chemin("piste.bmp"));
+        EnregistrerGIF(source, Chemin("piste.gif"));
+
+        ouverture->chemin = Chemin("piste.bmp");
+        form->Ouvrir1->trigger();
+        QVERIFY(Dessin().MemesPixels(source));
+        QCOMPARE(Dessin().Canvas.EpaisseurCrayon, 2);
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - piste.bmp"));
+        QCOMPARE(image->propose, Chemin("piste"));
+        QCOMPARE(image->filtrePropose, 1);
+        QCOMPARE(CouleurEcran(zone->grab().toImage(), 300, 300), Herbe);
+
+        ouverture->chemin = Chemin("piste.gif");
+        form->Ouvrir1->trigger();
+        QCOMPARE(Dessin().Pixel(300, 300), CouleurCube(Herbe));
+        QCOMPARE(Dessin().Pixel(150, 50), clNoir);
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - piste.gif"));
+        QCOMPARE(image->filtrePropose, 2);
+        // Opening is a step: undo gives the bitmap back.
+        form->Annuler1->trigger();
+        QVERIFY(Dessin().MemesPixels(source));
+    }
+
+    void ouvrirUneImageDeMauvaiseTaille() {
+        EnregistrerBMP(TBitmap(320, 240, Sable), Chemin("petite.bmp"));
+        form->PreparerDessin();
+        form->ButtonContinu->click();
+        Glisser(zone, {{10, 10}, {100, 100}});
+        const TBitmap avant = Dessin();
+        TBoiteMessageTemporaire boite;
+        ouverture->chemin = Chemin("petite.bmp");
+        form->Ouvrir1->trigger();
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
+        QCOMPARE(boite->messages[0].texte, "Erreur de chargement : l'image (" +
+                                               Chemin("petite.bmp") +
+                                               ") n'a pas le format correct (640x480).");
+        QVERIFY(Dessin().MemesPixels(avant));
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit *"));
+
+        // A file that is not there: the default error box, drawing kept.
+        ouverture->chemin = Chemin("absente.gif");
+        form->Ouvrir1->trigger();
+        QCOMPARE(boite->messages.size(), std::size_t{2});
+        QCOMPARE(boite->messages[1].genre, TGenreMessage::ErreurNonTraitee);
+        QVERIFY(Dessin().MemesPixels(avant));
+    }
+
+    // Strokes, fills and "Effacer" are steps, undone and redone in order.
+    void annulerEtRetablir() {
+        form->PreparerDessin();
+        QVERIFY(!form->Annuler1->isEnabled());
+        std::vector<TBitmap> etats{Dessin()};
+        form->ButtonContinu->click();
+        Glisser(zone, {{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}});
+        etats.push_back(Dessin());
+        pilote::Choisir(*form, "Sable");
+        Cliquer(zone, {200, 200});
+        etats.push_back(Dessin());
+        Cliquer(zone, {500, 400});
+        etats.push_back(Dessin());
+        form->ButtonEffacerCircuit->click();
+        etats.push_back(Dessin());
+        QVERIFY(form->Annuler1->isEnabled());
+        QVERIFY(!form->Retablir1->isEnabled());
+
+        for (int i = static_cast<int>(etats.size()) - 2; i >= 0; --i) {
+            form->Annuler1->trigger();
+            QVERIFY2(Dessin().MemesPixels(etats[static_cast<std::size_t>(i)]),
+                     qPrintable(QString("après annulation vers l'état %1").arg(i)));
+        }
+        QVERIFY(!form->Annuler1->isEnabled());
+        QCOMPARE(CouleurEcran(zone->grab().toImage(), 200, 200), clBlanc);
+        for (std::size_t i = 1; i < etats.size(); ++i) {
+            form->Retablir1->trigger();
+            QVERIFY(Dessin().MemesPixels(etats[i]));
+        }
+        // Something new after an undo drops the steps that could be redone.
+        form->Annuler1->trigger();
+        form->Annuler1->trigger();
+        form->ButtonContinu->click();
+        Glisser(zone, {{10, 470}, {600, 470}});
+        QVERIFY(!form->Retablir1->isEnabled());
+        form->Annuler1->trigger();
+        QVERIFY(Dessin().MemesPixels(etats[2]));
+    }
+
+    // Fifty strokes and more can all be undone, and each costs only its own rectangle.
+    void cinquanteTraitsEnMemoireBornee() {
+        form->PreparerDessin();
+        form->ButtonContinu->click();
+        for (int i = 0; i < 60; ++i)
+            Glisser(zone, {{20 + 10 * i, 20}, {20 + 10 * i, 460}});
+        QCOMPARE(form->Historique().Etapes(), std::size_t{60});
+        QVERIFY2(form->Historique().Octets() < 60 * 4096,
+                 qPrintable(QString::number(form->Historique().Octets())));
+        for (int i = 0; i < 60; ++i)
+            form->Annuler1->trigger();
+        QVERIFY(Dessin().MemesPixels(TBitmap(640, 480, clBlanc)));
+    }
+
+    void raccourcisClavier() {
+        form->PreparerDessin();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->ButtonContinu->click();
+        Glisser(zone, {{100, 100}, {300, 100}});
+        const TBitmap trace = Dessin();
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Dessin().MemesPixels(TBitmap(640, 480, clBlanc)));
+        QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(Dessin().MemesPixels(trace));
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Dessin().MemesPixels(trace));
+    }
+
+    // The title names the file and marks changes not saved; undoing back to the saved
+    // drawing clears the mark.
+    void titreEtMarque() {
+        form->PreparerDessin();
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit"));
+        form->ButtonContinu->click();
+        Glisser(zone, {{100, 100}, {300, 100}});
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit *"));
+        image->nom = Chemin("carte");
+        form->Enregistrersous1->trigger();
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - carte.BMP"));
+        QVERIFY(!form->Modifie());
+        form->Annuler1->trigger();
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - carte.BMP *"));
+        form->Retablir1->trigger();
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - carte.BMP"));
+        form->Nouveau1->trigger();
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit *"));
+    }
+
+    void questionAvantDePerdreLeDessin_data() {
+        QTest::addColumn<int>("reponse");
+        QTest::addColumn<bool>("fichierConnu");
+        QTest::addColumn<bool>("accepte");
+        QTest::addColumn<int>("dialogues");
+        QTest::newRow("annuler") << int(TReponseQuestion::Annuler) << false << false << 0;
+        QTest::newRow("ne pas enregistrer")
+            << int(TReponseQuestion::NePasEnregistrer) << false << true << 0;
+        QTest::newRow("enregistrer sous")
+            << int(TReponseQuestion::Enregistrer) << false << true << 1;
+        QTest::newRow("enregistrer dans le fichier ouvert")
+            << int(TReponseQuestion::Enregistrer) << true << true << 0;
+    }
+    void questionAvantDePerdreLeDessin() {
+        QFETCH(int, reponse);
+        QFETCH(bool, fichierConnu);
+        QFETCH(bool, accepte);
+        QFETCH(int, dialogues);
+        TBoiteMessageTemporaire boite;
+        boite->Reponse = TReponseQuestion(reponse);
+        if (fichierConnu) {
+            EnregistrerGIF(TBitmap(640, 480, clBlanc), Chemin("ouvert.gif"));
+            ouverture->chemin = Chemin("ouvert.gif");
+            form->Ouvrir1->trigger();
+        } else {
+            form->PreparerDessin();
+        }
+        QVERIFY(form->AccepterFermeture()); // nothing to lose yet: no question
+        QVERIFY(boite->messages.empty());
+
+        form->ButtonContinu->click();
+        Glisser(zone, {{100, 100}, {300, 100}});
+        const TBitmap dessin = Dessin();
+        image->nom = Chemin("sauve");
+        QCOMPARE(form->AccepterFermeture(), accepte);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Question);
+        QCOMPARE(boite->messages[0].texte,
+                 fichierConnu ? std::string("Le dessin « ouvert.gif » a des modifications non "
+                                            "enregistrées. Les enregistrer avant de quitter ?")
+                              : std::string("Le dessin de l'éditeur n'est pas enregistré. "
+                                            "L'enregistrer avant de quitter ?"));
+        QCOMPARE(image->appels, dialogues);
+        if (dialogues == 1) QVERIFY(LireBMP(Chemin("sauve.BMP"))->MemesPixels(dessin));
+        if (fichierConnu && accepte) {
+            auto relu = LireGIF(Chemin("ouvert.gif"));
+            QCOMPARE(relu->Pixel(200, 100) == clNoir || relu->Pixel(200, 99) == clNoir, true);
+            QVERIFY(!form->Modifie());
+        }
+    }
+
+    // Each line in the next checkpoint colour, 4 pixels wide, outlines left black; the status
+    // bar lists them in lap order; undo removes the last.
+    void lignesDeCheckpoint() {
+        form->PreparerDessin();
+        form->ButtonContinu->click();
+        Glisser(zone, {{0, 200}, {640, 200}});
+        const int noirs = pilote::CompterCouleur(Dessin(), clNoir);
+        form->Checkpoints1->trigger();
+        QVERIFY(form->Checkpoints1->isChecked());
+        QVERIFY(!form->Editeur().ModeTrait && !form->Editeur().ModeZonage);
+        QCOMPARE(form->StatusBarCircuit->currentMessage(), QString("Checkpoints : aucun"));
+        pilote::Deplacer(zone, {50, 50});
+        QCOMPARE(zone->cursor().shape(), Qt::CrossCursor);
+
+        QTest::mousePress(zone, Qt::LeftButton, Qt::NoModifier, {100, 150});
+        pilote::Deplacer(zone, {100, 250});
+        // The line follows the pointer over the drawing before it is drawn.
+        QCOMPARE(pilote::CompterCouleur(Dessin(), 0x0000FF), 0);
+        QCOMPARE(CouleurEcran(zone->grab().toImage(), 100, 170), TCouleur{0x0000FF});
+        QTest::mouseRelease(zone, Qt::LeftButton, Qt::NoModifier, {100, 250});
+        Glisser(zone, {{300, 150}, {300, 250}});
+        QCOMPARE(pilote::CompterCouleur(Dessin(), clNoir), noirs);
+        QCOMPARE(Dessin().Pixel(100, 170), TCouleur{0x0000FF});
+        QCOMPARE(Dessin().Pixel(300, 230), TCouleur{0xFF0000});
+        int large = 0;
+        for (int x = 95; x <= 105; ++x)
+            large += Dessin().Pixel(x, 170) == 0x0000FF;
+        QCOMPARE(large, LargeurCheckpoint);
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : 1 rouge, 2 bleu (arrivée)"));
+
+        form->Annuler1->trigger();
+        QCOMPARE(pilote::CompterCouleur(Dessin(), 0xFF0000), 0);
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : 1 rouge (arrivée)"));
+        // A click without a drag draws nothing.
+        Cliquer(zone, {400, 100});
+        QCOMPARE(form->Historique().Etapes(), std::size_t{3});
+        // The terrain modes end the track mode.
+        form->ButtonContinu->click();
+        QVERIFY(!form->Checkpoints1->isChecked());
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : 1 rouge (arrivée)"));
+    }
+
+    // Clicks place starts 1 to 8, a ninth goes back to 1; markers over the drawing only.
+    void departsPlaces() {
+        form->PreparerDessin();
+        form->Departs1->trigger();
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : aucun | Départs placés : aucun ; prochain clic : "
+                         "départ 1"));
+        for (int k = 0; k < 9; ++k)
+            Cliquer(zone, {50 + 40 * k, 100});
+        const TDepartsPlaces& d = form->Editeur().Departs;
+        QCOMPARE(d.Points[0], std::optional<TPoint>(Point(370, 100)));
+        QCOMPARE(d.Points[1], std::optional<TPoint>(Point(90, 100)));
+        QCOMPARE(d.Points[7], std::optional<TPoint>(Point(330, 100)));
+        QCOMPARE(d.Prochain, 2);
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : aucun | Départs placés : 1, 2, 3, 4, 5, 6, 7, 8 ; "
+                         "prochain clic : départ 2"));
+        QVERIFY(Dessin().MemesPixels(TBitmap(640, 480, clBlanc)));
+        QVERIFY(CouleurEcran(zone->grab().toImage(), 90, 100) != clBlanc);
+        QVERIFY(form->Modifie());
+        // Undone like the drawing.
+        form->Annuler1->trigger();
+        QCOMPARE(d.Points[0], std::optional<TPoint>(Point(50, 100)));
+        QCOMPARE(d.Prochain, 1);
+        // A new drawing has no start point.
+        form->Nouveau1->trigger();
+        QVERIFY(!d.Points[0]);
+        QCOMPARE(CouleurEcran(zone->grab().toImage(), 90, 100), clBlanc);
+    }
+
+    void pisteRefuseeAvantEcriture_data() {
+        QTest::addColumn<bool>("departs");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sans départ")
+            << false << "anneau"
+            << "Aucun départ placé : choisissez « Piste > Départs » et cliquez sur la route où "
+               "les voitures partent.";
+        QTest::newRow("point dans le nom")
+            << true << "v2.0"
+            << "Le nom de piste « v2.0 » ne peut contenir ni « . », ni « ; », ni « \\ » : le "
+               "jeu lirait mal la piste.";
+        QTest::newRow("départs hors de la route")
+            << true << "anneau"
+            << "Pas assez de route autour des départs placés pour y mettre les autres : placez "
+               "les départs sur la route (« Route »).";
+    }
+    void pisteRefuseeAvantEcriture() {
+        QFETCH(bool, departs);
+        QFETCH(QString, nom);
+        QFETCH(QString, message);
+        form->PreparerDessin();
+        if (departs) {
+            form->Departs1->trigger();
+            Cliquer(zone, {100, 100}); // on white, not on road
+        }
+        TBoiteMessageTemporaire boite;
+        piste->chemin = dossier->filePath(nom).toStdString();
+        form->EnregistrerPiste1->trigger();
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
+        QCOMPARE(QString::fromStdString(boite->messages[0].texte), message);
+        QCOMPARE(piste->appels, departs ? 1 : 0);
+        QVERIFY(QDir(dossier->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the
+    // game loads without a box, that the checker finds clean, and on which a lap is made.
+    void pisteEnregistreeVerifieeEtJouable() {
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        QCOMPARE(form->StatusBarCircuit->currentMessage(),
+                 QString("Checkpoints : 1 rouge, 2 bleu (arrivée)"));
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        // The solver may spend all of it proving the par; a lap is found within a fraction.
+        options.Recherche.Duree = std::chrono::seconds(8);
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau.pcr");
+        form->EnregistrerPiste1->trigger();
+
+        QCOMPARE(QDir(dossier->path()).entryList(QDir::Files),
+                 (QStringList{"anneau.bmp", "anneau.pcr"}));
+        QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - anneau.bmp"));
+        QVERIFY(LireBMP(Chemin("anneau.bmp"))->MemesPixels(Dessin()));
+        QFile f(dossier->filePath("anneau.pcr"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray texte = f.readAll();
+        const QList<QByteArray> lignes = texte.split('\n');
+        QVERIFY(texte.endsWith("\r\n"));
+        QCOMPARE(texte.count('\n'), texte.count("\r\n"));
+        QCOMPARE(lignes[0], QByteArray("; anneau : piste enregistrée par l'éditeur de Virolac\r"));
+        QCOMPARE(
+            lignes.mid(1, 9),
+            (QList<QByteArray>{"nom anneau\r", "image anneau.bmp\r",
+                               "zones anneau.bmp ; la même image sert de carte des zones\r",
+                               "effet $00CE00 2 2 50 0 ; herbe\r",
+                               "effet $0000FF 4 1 0 0 ; checkpoint, rouge\r",
+                               "effet $FF0000 4 2 0 0 ; ligne d'arrivée, bleu\r",
+                               "nb_checkpoints 2\r", "depart 1 340 100\r", "depart 2 340 70\r"}));
+
+        // The checker runs while the window goes on, then shows its findings.
+        TDialogueVerificationPiste* dialogue = form->DialogueVerification();
+        QVERIFY(dialogue && dialogue->isVisible());
+        QCOMPARE(dialogue->LabelPiste->text(),
+                 QString("Piste enregistrée : ") + dossier->filePath("anneau.pcr"));
+        QVERIFY(!dialogue->ButtonEssayer->isEnabled()); // no launcher to open a race
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
+        QVERIFY2(dialogue->LabelResume->text().startsWith("Aucune erreur, par : "),
+                 qPrintable(dialogue->LabelResume->text()));
+        QVERIFY(dialogue->LabelResume->text().endsWith(" coups"));
+
+        // The game loads it without a message, and a lap is made through the engine.
+        ReinitialiserChargeur();
+        TBoiteMessageTemporaire boite;
+        const QString ancien = QDir::currentPath();
+        QDir::setCurrent(dossier->path());
+        TPartieCourse partie;
+        partie.Circuit = ChargerCircuit("anneau.pcr");
+        QDir::setCurrent(ancien);
+        QVERIFY(boite->messages.empty());
+        QCOMPARE(partie.Circuit.NbCheckpoints, 2);
+        for (int k = 1; k <= 8; ++k)
+            QVERIFY(EstRoute(partie.Circuit.Zones->Pixel(partie.Circuit.Departs[k].X,
+                                                         partie.Circuit.Departs[k].Y)));
+        partie.Joueurs.push_back(std::make_unique<TJoueurInfos>(partie.Circuit.Departs[1]));
+        CalculerCibles(partie);
+        for (int coup = 0; coup < 200 && partie.Joueur(0).Tours == 0; ++coup) {
+            const TPoint p = pilote::CoupSuivant(partie, 0);
+            QVERIFY(CoupValide(partie, 0, p));
+            JouerCoup(partie, 0, p);
+        }
+        QCOMPARE(partie.Joueur(0).Tours, 1);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].texte, std::string("Vous avez fait 1 tour(s)."));
+        ReinitialiserChargeur();
+    }
+};
+
+QTEST_MAIN(TestAtelier)
+#include "test_editeur_atelier.moc"
