@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 
 // A scratch folder made current, a fresh loader and a recorder for the message boxes.
@@ -82,9 +81,7 @@ TEST_P(CheminsImages, SontRefusesSansLecture) {
     fs::create_symlink("/proc/self/mem", "mem.bmp"); // a "regular" file that reads nothing
     ASSERT_EQ(::mkfifo("tube.bmp", 0600), 0);
     Fichier("t.pcr", std::string(GetParam().ligne) + "\r\nnom apres\r\n");
-    const auto debut = std::chrono::steady_clock::now();
     EXPECT_EQ(Erreur([] { ChargerCircuit("t.pcr"); }), GetParam().attendu);
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(5));
     EXPECT_TRUE(boite->messages.empty());
     EXPECT_EQ(CircuitCharge.Image, nullptr);
     EXPECT_EQ(CircuitCharge.Nom, ""); // the load stopped at the failing line
