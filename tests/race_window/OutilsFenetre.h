@@ -4,8 +4,10 @@
 #include "Bitmap.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 
 inline TCouleur Couleur(QRgb p) {
@@ -38,4 +40,12 @@ inline QImage ImageColoree() {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, CouleurImage(x, y));
     return image;
+}
+
+// Makes the temporary folder the current one (the one left is kept in `initial`) and puts
+// the track picture "image.bmp" in it.
+inline bool EntrerDansLeDossier(const QTemporaryDir& dossier, QString& initial) {
+    if (!dossier.isValid()) return false;
+    initial = QDir::currentPath();
+    return QDir::setCurrent(dossier.path()) && ImageColoree().save("image.bmp");
 }

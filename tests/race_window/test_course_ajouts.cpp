@@ -88,10 +88,7 @@ class TestCourseAjouts : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(dossier_.isValid());
-        dossierInitial_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dossier_.path()));
-        QVERIFY(ImageColoree().save("image.bmp"));
+        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
         // A white board with a red finish bar from x 170 to 173; cliffs (brown) above y 150
         // and below y 330.
         QImage zones(640, 480, QImage::Format_RGB32);

@@ -48,10 +48,7 @@ class TestCourseFenetre : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(dossier_.isValid());
-        dossierInitial_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dossier_.path()));
-        QVERIFY(ImageColoree().save("image.bmp"));
+        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
         // Zone map: white, a 00CEFF block, a black block, a checkpoint column at x = 105.
         QImage zones(640, 480, QImage::Format_RGB32);
         zones.fill(Qt::white);
