@@ -177,9 +177,12 @@ TEST(CubeCouleurs, TerrainsDansLeFichierGIF) {
 class Fichiers : public testing::Test {
   protected:
     void SetUp() override {
+        // A parameterised test's name holds a "/": one folder, not a folder in a folder
+        // that the tear-down would leave behind.
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
         dossier_ = fs::temp_directory_path() /
-                   ("virolac-editeur-" + std::to_string(::getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("virolac-editeur-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(dossier_);
         fs::create_directories(dossier_);
     }

@@ -241,6 +241,8 @@ class TestDemarreur : public QObject {
         QCOMPARE(d.Courses()[0]->Partie()->Circuit.Nom, std::string("A"));
         QCOMPARE(d.Courses()[0]->Partie()->NombreJoueurs(), 2);
         QVERIFY(d.Courses()[0]->Partie()->Circuit.Zones);
+        // The temporary folder's clean-up goes through Qt, which cannot name this file.
+        QCOMPARE(std::remove("\xC9t\xE9.pcr"), 0);
     }
 
     void traductionsDeQtEnFrancais() {
