@@ -614,20 +614,12 @@ class TVerificateur {
             return;
         }
         const TResultatRecherche r = ChercherTour(circuit_, options_.Recherche);
-        const std::string limite =
-            "limite de " +
-            std::to_string(static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
-            " s atteinte";
         rapport_.ParMinimum = r.BorneInferieure;
         if (r.Trouve) {
             rapport_.Par = static_cast<int>(r.Coups.size());
             rapport_.ParProuve = r.Prouve;
             rapport_.LigneIdeale = r.Coups;
-            Constat(ligne, TGravite::Note, "par",
-                    r.Prouve ? "par : " + std::to_string(r.Coups.size()) +
-                                   " coups (optimal, prouvé en " + Decimal(r.Secondes) + " s)"
-                             : "par : " + std::to_string(r.Coups.size()) + " coups, au moins " +
-                                   std::to_string(r.BorneInferieure) + " (" + limite + ")");
+            Constat(ligne, TGravite::Note, "par", TextePar(r));
         } else if (r.Impossible) {
             Constat(ligne, TGravite::Avertissement, "tour-impossible",
                     "aucun tour possible depuis le départ 1 : tous les coups ont été essayés "
@@ -635,8 +627,44 @@ class TVerificateur {
         } else {
             Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
                     "tour non prouvé : aucun tour trouvé, au moins " +
-                        std::to_string(r.BorneInferieure) + " coups (" + limite + ")");
+                        std::to_string(r.BorneInferieure) + " coups (" + Limite() + ")");
         }
+        if (options_.TousDeparts) ParDesAutresDeparts();
+    }
+
+    // The other slots' pars, each from its own search: slots share a grid, but one can sit
+    // a move further from the line than another.
+    void ParDesAutresDeparts() {
+        for (int k = 2; k <= 8; ++k) {
+            const int ligne = ligneDepart_[static_cast<std::size_t>(k)];
+            if (ligne == 0) continue; // already reported as never set
+            const TResultatRecherche r = ChercherTour(circuit_, options_.Recherche, k);
+            const std::string depart = "départ " + std::to_string(k) + " : ";
+            if (r.Trouve)
+                Constat(ligne, TGravite::Note, "par-depart", depart + TextePar(r));
+            else if (r.Impossible)
+                Constat(ligne, TGravite::Avertissement, "tour-impossible",
+                        depart + "aucun tour possible : tous les coups ont été essayés (" +
+                            std::to_string(r.Etats) + " états)");
+            else
+                Constat(ligne, TGravite::Note, "par-depart",
+                        depart + "aucun tour trouvé, au moins " +
+                            std::to_string(r.BorneInferieure) + " coups (" + Limite() + ")");
+        }
+    }
+
+    std::string Limite() const {
+        return "limite de " +
+               std::to_string(static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
+               " s atteinte";
+    }
+
+    // "par : 41 coups (optimal, prouvé en 3,1 s)" or "par : 44 coups, au moins 39 (limite...)".
+    std::string TextePar(const TResultatRecherche& r) const {
+        const std::string coups = "par : " + std::to_string(r.Coups.size()) + " coups";
+        return r.Prouve ? coups + " (optimal, prouvé en " + Decimal(r.Secondes) + " s)"
+                        : coups + ", au moins " + std::to_string(r.BorneInferieure) + " (" +
+                              Limite() + ")";
     }
 };
 

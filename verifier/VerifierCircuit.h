@@ -22,6 +22,7 @@ struct TConstat {
 struct TOptionsVerification {
     bool Detail = false;      // also one note a zone colour: pixel count and effect
     bool ChercherTour = true; // run the lap search
+    bool TousDeparts = false; // and the par of every other start slot, a note each
     TOptionsRecherche Recherche;
 };
 

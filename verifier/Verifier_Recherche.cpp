@@ -11,17 +11,20 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 } // namespace
 
-std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit) {
+std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit,
+                                              int depart) {
     auto partie = std::make_unique<TPartieCourse>();
     partie->Circuit = circuit;
-    partie->Joueurs.push_back(std::make_unique<TJoueurInfos>(circuit.Departs[1]));
+    partie->Joueurs.push_back(
+        std::make_unique<TJoueurInfos>(circuit.Departs[static_cast<std::size_t>(depart)]));
     CalculerCibles(*partie);
     return partie;
 }
 
-bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>& coups) {
+bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>& coups,
+                 int depart) {
     TBoiteMessageTemporaire boite;
-    auto partie = PartieUnJoueur(circuit);
+    auto partie = PartieUnJoueur(circuit, depart);
     for (const TPoint& p : coups) {
         if (partie->Joueur(0).Tours != 0) return false; // the lap came before the last click
         if (!CoupValide(*partie, 0, p)) return false;
@@ -32,7 +35,7 @@ bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>
 }
 
 TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
-                                const TOptionsRecherche& options) {
+                                const TOptionsRecherche& options, int depart) {
     const auto debut = Horloge::now();
     TResultatRecherche resultat;
     auto fin = [&] {
@@ -41,16 +44,16 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     };
     if (!circuit.Zones || circuit.Zones->Vide()) return fin();
     const TSolveur solveur(circuit, 1);
-    const TEtatVoiture depart = solveur.Carte().EtatDepart(1);
+    const TEtatVoiture etat = solveur.Carte().EtatDepart(depart);
     // A third of the time for a quick lap, the rest to prove it or to find a shorter one.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(depart, 512, options.Duree / 3);
+    o.LigneConnue = solveur.LigneRapide(etat, 512, options.Duree / 3);
     o.Duree = options.Duree - (Horloge::now() - debut);
-    const TResultatSolveur r = solveur.Resoudre(depart, o);
+    const TResultatSolveur r = solveur.Resoudre(etat, o);
     resultat.Etats = r.Etats;
     resultat.BorneInferieure = r.BorneInferieure;
     resultat.Impossible = r.Impossible;
-    if (r.Trouve && RejouerTour(circuit, r.Clics)) {
+    if (r.Trouve && RejouerTour(circuit, r.Clics, depart)) {
         resultat.Trouve = true;
         resultat.Prouve = r.Prouve;
         resultat.Coups = r.Clics;

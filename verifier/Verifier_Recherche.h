@@ -1,5 +1,5 @@
-// The lap search of the checker: the par of a track from player 1's start, proved when the
-// solver's search ends in time, else with the best bound it proved.
+// The lap search of the checker: the par of a track from a start slot (player 1's unless
+// asked), proved when the solver's search ends in time, else with the best bound it proved.
 #pragma once
 
 #include "Course_Etat.h"
@@ -22,17 +22,19 @@ struct TResultatRecherche {
     double Secondes = 0.0;
 };
 
-// Searches the shortest lap for a single player starting at Departs[1]: a quick beam first
+// Searches the shortest lap for a single player starting at Departs[depart]: a quick beam first
 // (a good lap within a third of the time), then the solver's exact search below it. A
 // lap found is replayed from the start with CoupValide and JouerCoup before it is returned.
 // Lap messages shown by the engine are captured, never displayed.
 TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
-                                const TOptionsRecherche& options = {});
+                                const TOptionsRecherche& options = {}, int depart = 1);
 
-// Replays the clicks from the start of a one-player race on the track; true when every
+// Replays the clicks from slot `depart` in a one-player race on the track; true when every
 // click is valid (CoupValide) and the last one completes the first lap, announced by the
 // engine's message "Vous avez fait 1 tour(s).".
-bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>& coups);
+bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>& coups,
+                 int depart = 1);
 
-// The race the search starts from: one player at Departs[1], its circle computed.
-std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit);
+// The race the search starts from: one player at Departs[depart], its circle computed.
+std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit,
+                                              int depart = 1);

@@ -42,11 +42,13 @@ std::string Echapper(const std::string& s) {
 }
 
 const char* Usage =
-    "usage : virolac-verifier [--json] [--detail] [--temps N] [--trace IMAGE.png] FICHIER...\n"
+    "usage : virolac-verifier [--json] [--detail] [--temps N] [--tous-departs] [--trace "
+    "IMAGE.png] FICHIER...\n"
     "  --json           les constats en tableau JSON (avec les clics du tour idéal)\n"
     "  --detail         une note par couleur de la carte des zones\n"
     "  --temps N        durée maximale de la recherche d'un tour, en secondes (10 par défaut, "
     "0 : pas de recherche)\n"
+    "  --tous-departs   le par depuis chacun des huit départs (une recherche par départ)\n"
     "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n";
 
 } // namespace
@@ -131,6 +133,8 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             }
             options.Recherche.Duree = std::chrono::duration<double>(secondes);
             options.ChercherTour = secondes > 0;
+        } else if (a == "--tous-departs") {
+            options.TousDeparts = true;
         } else if (a == "--trace") {
             if (i + 1 >= arguments.size()) {
                 erreurs << "virolac-verifier : --trace attend le nom d'une image PNG\n" << Usage;
@@ -163,7 +167,7 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
     for (const std::string& f : fichiers) {
         if (options.ChercherTour)
             erreurs << f << " : recherche du par (au plus " << options.Recherche.Duree.count()
-                    << " s)\n";
+                    << (options.TousDeparts ? " s par départ)\n" : " s)\n");
         rapports.push_back(VerifierCircuit(f, options));
     }
     sortie << (json ? RapportJSON(rapports) : RapportTexte(rapports));

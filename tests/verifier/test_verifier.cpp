@@ -462,6 +462,22 @@ TEST(LigneDeCommande, TourIdealEnJSONEtEnImage) {
     EXPECT_EQ(Executer({f, "--trace"}).code, 2);
 }
 
+// On request, each start slot gets its own par: slot 5 stands 20 pixels further back.
+TEST(LigneDeCommande, ParDeChaqueDepart) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    const TExecution e = Executer({"--temps", "10", "--tous-departs", f});
+    EXPECT_EQ(e.code, 0) << e.erreurs;
+    for (const auto& [ligne, coups] : {std::pair{10, 3}, {12, 3}, {13, 4}, {16, 4}}) {
+        const std::string attendu = f + ":" + std::to_string(ligne) + ": note: départ " +
+                                    std::to_string(ligne - 8) + " : par : " +
+                                    std::to_string(coups) + " coups (optimal, prouvé en ";
+        EXPECT_NE(e.sortie.find(attendu), std::string::npos) << attendu << '\n' << e.sortie;
+    }
+    // Without the option, player 1's par only.
+    EXPECT_EQ(Executer({"--temps", "10", f}).sortie.find("départ 2 :"), std::string::npos);
+}
+
 // The committed example of the README stays broken in the same ways.
 TEST(LigneDeCommande, ExempleCasse) {
     const TExecution e =
