@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -45,25 +46,27 @@ std::unique_ptr<TPartieCourse> Course(const TRenseignementCircuit& c) {
 
 // The exhaustive search: breadth first over everything the engine keeps of one player,
 // every clickable point of every circle, moves played by JouerCoup itself. Returns the
-// fewest moves to complete one lap, or -1 when none can.
-int ParExhaustif(const TRenseignementCircuit& c, std::size_t* etats = nullptr) {
+// fewest moves to complete `toursVises` laps, or -1 when none can.
+int ParExhaustif(const TRenseignementCircuit& c, std::size_t* etats = nullptr,
+                 int toursVises = 1) {
     TBoiteMessageTemporaire boite;
     auto partie = Course(c);
     TJoueurInfos& j = partie->Joueur(0);
     struct TEtat {
         TPoint p, cible;
         std::int32_t rayon;
-        std::uint8_t toursEffet, checkpoints;
+        std::uint8_t toursEffet, checkpoints, tours;
         double facteur;
         auto Cle() const {
             std::uint64_t f = 0;
             if (toursEffet) std::memcpy(&f, &facteur, sizeof f);
-            return std::make_tuple(p.X, p.Y, cible.X, cible.Y, rayon, toursEffet, checkpoints, f);
+            return std::make_tuple(p.X, p.Y, cible.X, cible.Y, rayon, toursEffet, checkpoints,
+                                   tours, f);
         }
     };
     auto lire = [&] {
-        return TEtat{j.DernierePosition(), j.Cible,      j.RayonCible, j.ToursEffet,
-                     j.CheckpointsPasses,  j.FacteurZone};
+        return TEtat{j.DernierePosition(), j.Cible,   j.RayonCible, j.ToursEffet,
+                     j.CheckpointsPasses,  j.Tours, j.FacteurZone};
     };
     std::vector<TEtat> couche{lire()};
     std::set<decltype(couche[0].Cle())> vus{couche[0].Cle()};
@@ -79,10 +82,10 @@ int ParExhaustif(const TRenseignementCircuit& c, std::size_t* etats = nullptr) {
                     j.ToursEffet = e.toursEffet;
                     j.FacteurZone = e.facteur;
                     j.CheckpointsPasses = e.checkpoints;
-                    j.Tours = 0;
+                    j.Tours = e.tours;
                     partie->JoueurCourant = 0;
                     JouerCoup(*partie, 0, TPoint{x, y});
-                    if (j.Tours > 0) {
+                    if (j.Tours >= toursVises) {
                         if (etats) *etats = vus.size();
                         return coups;
                     }
@@ -251,6 +254,35 @@ INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(CasPetits()),
                                  n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return n;
                          });
+
+// Two laps in a row, through both checkpoints twice: the same count as the exhaustive
+// search, and a line that the engine completes on its last move.
+TEST(Solveur, DeuxToursCommeLaRechercheExhaustive) {
+    const auto cas = CasPetits();
+    const auto deux = std::find_if(cas.begin(), cas.end(), [](const TCasPetit& c) {
+        return std::string(c.nom) == "deux checkpoints dans l'ordre";
+    });
+    ASSERT_NE(deux, cas.end());
+    TPiste p = deux->Piste();
+    const int un = ParExhaustif(p.circuit), attendu = ParExhaustif(p.circuit, nullptr, 2);
+    ASSERT_GT(attendu, un);
+    const TSolveur s(p.circuit, 2);
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+    ASSERT_TRUE(r.Trouve);
+    EXPECT_TRUE(r.Prouve);
+    EXPECT_EQ(r.Coups, attendu);
+    TBoiteMessageTemporaire boite;
+    auto course = Course(p.circuit);
+    for (const TPoint& clic : r.Clics) {
+        ASSERT_TRUE(CoupValide(*course, 0, clic));
+        JouerCoup(*course, 0, clic);
+    }
+    EXPECT_EQ(course->Joueur(0).Tours, 2);
+    ASSERT_FALSE(boite->messages.empty());
+    EXPECT_EQ(boite->messages.back().texte, "Vous avez fait 2 tour(s).");
+}
 
 // Random rooms with random patches of every kind: the solver's par and the exhaustive one
 // agree, and the bound never exceeds the par.
