@@ -7,7 +7,7 @@ function(virolac_gtest nom)
   target_link_libraries(${nom} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${nom} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # virolac_qtest(NAME SOURCES ... LIBS ...): a Qt Test executable run on the offscreen platform.
