@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef VIROLAC_ASAN
 constexpr std::size_t Marge = std::size_t{150} << 20;
 
 // The address space that the process holds now, in bytes.
@@ -36,6 +37,7 @@ std::size_t EspaceAdressage() {
         if (ligne.rfind("VmSize:", 0) == 0) return std::stoull(ligne.substr(7)) * 1024;
     return 0;
 }
+#endif
 
 // Runs `cas` in a child process and returns what it returns, or how the child ended. The
 // child may map 150 MB more than it holds at the start; an alarm ends it if it hangs.
