@@ -175,7 +175,7 @@ class TestCourseAjouts : public QObject {
         QVERIFY(boite->messages.empty());
     }
 
-    // With no aid asked for, the window shows the spec's board; aids go over a copy and
+    // With no aid asked for, the window shows the render buffer as it is; aids go over a copy and
     // leave the board as it was when hidden again.
     void aidesSurUneCopie() {
         TBoiteMessageTemporaire boite;
