@@ -175,8 +175,8 @@ class TestCourseAjouts : public QObject {
         QVERIFY(boite->messages.empty());
     }
 
-    // With no aid asked for, the window shows the render buffer as it is; aids go over a copy and
-    // leave the board as it was when hidden again.
+    // With no aid asked for, the window shows the render buffer as it is; aids go over a
+    // copy and leave the board as it was when hidden again.
     void aidesSurUneCopie() {
         TBoiteMessageTemporaire boite;
         TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
