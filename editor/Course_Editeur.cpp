@@ -273,7 +273,9 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
 }
 
 TFormEditeurCourse::~TFormEditeurCourse() {
-    fils_.waitForDone(); // the check under way refers to this window
+    // The check under way refers to this window: its lap search stops at once.
+    if (arretVerification_) *arretVerification_ = true;
+    fils_.waitForDone();
 }
 
 void TFormEditeurCourse::DefinirDialogueEnregistrement(std::unique_ptr<TDialogueEnregistrement> d) {
@@ -439,7 +441,12 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
     // The lap search may take seconds: it runs on a thread of its own and the window goes
     // on; only the last track written has its result shown.
     const std::uint64_t numero = ++verificationsLancees_;
-    fils_.start([this, fichier, numero, options = optionsVerification_] {
+    // An older check would only delay this one, and its result would not be shown.
+    if (arretVerification_) *arretVerification_ = true;
+    arretVerification_ = std::make_shared<std::atomic<bool>>(false);
+    fils_.start([this, fichier, numero, options = optionsVerification_,
+                 arret = arretVerification_]() mutable {
+        options.Recherche.Arret = arret.get();
         auto rapport = std::make_shared<TRapportCircuit>();
         try {
             *rapport = VerifierCircuit(fichier, options);

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -161,6 +162,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     TOptionsVerification optionsVerification_;
     std::unique_ptr<TDialogueVerificationPiste> verification_;
     std::uint64_t verificationsLancees_ = 0;
+    // Set when the last check started is no longer wanted: a newer one, or the window gone.
+    std::shared_ptr<std::atomic<bool>> arretVerification_;
     // Last, so that it is destroyed first: its destructor waits for a check under way.
     QThreadPool fils_;
 };

@@ -47,8 +47,9 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     const TEtatVoiture etat = solveur.Carte().EtatDepart(depart);
     // A third of the time for a quick lap, the rest to prove it or to find a shorter one.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 512, options.Duree / 3);
+    o.LigneConnue = solveur.LigneRapide(etat, 512, options.Duree / 3, options.Arret);
     o.Duree = options.Duree - (Horloge::now() - debut);
+    o.Arret = options.Arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
     resultat.Etats = r.Etats;
     resultat.BorneInferieure = r.BorneInferieure;

@@ -4,12 +4,14 @@
 
 #include "Course_Etat.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
 
 struct TOptionsRecherche {
     std::chrono::duration<double> Duree{10.0}; // the whole search stops after this long
+    const std::atomic<bool>* Arret = nullptr;  // or at once when another thread sets it
 };
 
 struct TResultatRecherche {

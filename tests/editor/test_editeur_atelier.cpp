@@ -498,6 +498,21 @@ class TestAtelier : public QObject {
 
     // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the
     // game loads without a box, that the checker finds clean, and on which a lap is made.
+    // Closing the editor while its check searches a lap stops the search, whatever its
+    // bound: the window's end does not wait for it.
+    void fermetureArreteLaVerification() {
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.Recherche.Duree = std::chrono::hours(1);
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau.pcr");
+        form->EnregistrerPiste1->trigger();
+        QVERIFY(QFile::exists(dossier->filePath("anneau.pcr")));
+        form.reset();
+    }
+
     void pisteEnregistreeVerifieeEtJouable() {
         form->PreparerDessin();
         pilote::DessinerAnneau(*form);

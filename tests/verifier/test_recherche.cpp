@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace {
@@ -122,6 +123,17 @@ TEST(ChercherTour, TexteDuPar) {
     r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
     EXPECT_FALSE(r.ParProuve);
     EXPECT_NE(par(r).find("(limite de 0 s atteinte)"), std::string::npos) << par(r);
+}
+
+// A search asked to stop gives the thread back whatever its bound, and proves nothing.
+TEST(ChercherTour, ArretDemande) {
+    const std::atomic<bool> arret{true};
+    TOptionsVerification o;
+    o.Recherche.Duree = std::chrono::hours(1);
+    o.Recherche.Arret = &arret;
+    const TRapportCircuit r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    EXPECT_FALSE(r.ParProuve);
+    EXPECT_EQ(r.Nombre(TGravite::Erreur), 0);
 }
 
 // The lap messages of the search never reach the user's message box.
