@@ -5,6 +5,8 @@
 #include "Erreurs.h"
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +15,15 @@
 
 namespace {
 
-// The process's umask. Reading it means setting it, so it is put back at once; the
-// program has a single thread, so nothing can create a file in between.
+// The process's umask, read from /proc without changing it: other threads (computers
+// thinking, a track check) run meanwhile. Only where /proc does not tell it is it read the
+// old way, by setting it and putting it back at once.
 mode_t MasqueCreation() {
+    std::ifstream statut("/proc/self/status");
+    std::string ligne;
+    while (std::getline(statut, ligne))
+        if (ligne.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(ligne.substr(6), nullptr, 8) & 0777);
     const mode_t m = ::umask(0);
     ::umask(m);
     return m;

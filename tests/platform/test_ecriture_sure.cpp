@@ -98,6 +98,21 @@ TEST_P(EcritureSure, UnFichierExistantGardeSesDroits) {
     }
 }
 
+// A new file is an ordinary one: 0666 less the process's umask, whatever the temporary file
+// it was written to had.
+TEST_P(EcritureSure, UnNouveauFichierSuitLeMasque) {
+    for (const mode_t masque : {0022, 0077, 0002}) {
+        const mode_t avant = ::umask(masque);
+        fs::remove(Chemin("n.img"));
+        GetParam().ecrire(Dessin(), Chemin("n.img"));
+        ::umask(avant);
+        struct stat etat {};
+        ASSERT_EQ(::stat(Chemin("n.img").c_str(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 07777, 0666 & ~masque) << std::oct << masque;
+        EXPECT_TRUE(EstLeDessin(Chemin("n.img")));
+    }
+}
+
 // A folder in which the user may not create files, holding a file that the user may write:
 // the file is written in place. Root may create files anywhere, so as root the save runs
 // in a child process that has become the unprivileged user "nobody".
