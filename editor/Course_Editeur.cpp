@@ -3,6 +3,7 @@
 
 #include "BoiteMessage.h"
 #include "CheminsQt.h"
+#include "ConversionsQt.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
 #include "ImageEcriture.h"
@@ -41,19 +42,10 @@ QStringList FiltresImage() {
     return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("GIF Image (*.gif)")};
 }
 
-QString Texte(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QColor Couleur(TCouleur c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
 // A small square of a terrain's colour, shown beside its name in the list.
 QIcon Echantillon(TCouleur c) {
     QPixmap pixmap(10, 10);
-    pixmap.fill(Couleur(c));
+    pixmap.fill(CouleurQt(c));
     QPainter p(&pixmap);
     p.setPen(Qt::black);
     p.drawRect(0, 0, 9, 9);
@@ -126,7 +118,7 @@ bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
 }
 
 void TDialogueEnregistrementQt::ProposerNom(const std::string& nom, int indexFiltre) {
-    dernierNom_ = Texte(nom);
+    dernierNom_ = TexteQt(nom);
     dernierFiltre_ = std::clamp(indexFiltre, 1, 2);
 }
 
@@ -220,12 +212,12 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     ComboBoxCouleur->setGeometry(8, 88, 97, 21);
     std::vector<TTerrain> terrains(Terrains.begin(), Terrains.end());
     std::sort(terrains.begin(), terrains.end(), [](const TTerrain& a, const TTerrain& b) {
-        return QString::compare(Texte(std::string(a.Nom)), Texte(std::string(b.Nom)),
+        return QString::compare(TexteQt(a.Nom), TexteQt(b.Nom),
                                 Qt::CaseInsensitive) < 0;
     });
     // Each name with a small swatch of its colour.
     for (const TTerrain& t : terrains)
-        ComboBoxCouleur->addItem(Echantillon(t.Couleur), Texte(std::string(t.Nom)));
+        ComboBoxCouleur->addItem(Echantillon(t.Couleur), TexteQt(t.Nom));
     ComboBoxCouleur->setIconSize(QSize(10, 10));
     ComboBoxCouleur->setCurrentIndex(-1);
 
@@ -348,7 +340,7 @@ void TFormEditeurCourse::Ouvrir1Click() {
         Redessiner();
         TerminerEtape();
         // The save dialog offers the same name again: its filter adds the extension back.
-        const QFileInfo info(Texte(chemin));
+        const QFileInfo info(TexteQt(chemin));
         if (SavePictureDialogCircuit)
             SavePictureDialogCircuit->ProposerNom(
                 OctetsDuChemin(info.dir().filePath(info.completeBaseName())),
@@ -408,7 +400,7 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
         }
         std::string chemin;
         if (!dialoguePiste_->Executer(chemin)) return;
-        const QFileInfo info(Texte(chemin));
+        const QFileInfo info(TexteQt(chemin));
         QString nom = info.fileName();
         if (nom.endsWith(QStringLiteral(".pcr"), Qt::CaseInsensitive)) nom.chop(4);
         if (const std::string probleme = ProblemeNomPiste(nom.toStdString()); !probleme.empty()) {
@@ -489,7 +481,7 @@ bool TFormEditeurCourse::AccepterFermeture() {
             fichier_.empty()
                 ? std::string("Le dessin de l'éditeur n'est pas enregistré. L'enregistrer avant "
                               "de quitter ?")
-                : "Le dessin « " + QFileInfo(Texte(fichier_)).fileName().toStdString() +
+                : "Le dessin « " + QFileInfo(TexteQt(fichier_)).fileName().toStdString() +
                       " » a des modifications non enregistrées. Les enregistrer avant de "
                       "quitter ?";
         switch (PoserQuestion(texte)) {
@@ -544,7 +536,7 @@ void TFormEditeurCourse::TerminerEtape() {
 
 void TFormEditeurCourse::MettreAJour() {
     QString titre = QStringLiteral("Editeur de Circuit");
-    if (!fichier_.empty()) titre += QStringLiteral(" - ") + QFileInfo(Texte(fichier_)).fileName();
+    if (!fichier_.empty()) titre += QStringLiteral(" - ") + QFileInfo(TexteQt(fichier_)).fileName();
     if (Modifie()) titre += QStringLiteral(" *");
     setWindowTitle(titre);
     Annuler1->setEnabled(historique_.PeutAnnuler());
@@ -564,7 +556,7 @@ void TFormEditeurCourse::MettreAJour() {
     if (etat.empty())
         StatusBarCircuit->clearMessage();
     else
-        StatusBarCircuit->showMessage(Texte(etat));
+        StatusBarCircuit->showMessage(TexteQt(etat));
 }
 
 void TFormEditeurCourse::PaintBoxCircuitMouseDown(QMouseEvent* event) {
@@ -608,7 +600,7 @@ void TFormEditeurCourse::PeindreSurcouche(QPainter& painter) {
     if (etat_.TraceCheckpoint) {
         const std::optional<int> k = ProchainCheckpoint(dessin);
         const TCouleur c = k ? CouleursCheckpoints[static_cast<std::size_t>(*k)].Couleur : clNoir;
-        painter.setPen(QPen(Couleur(c), LargeurCheckpoint, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(CouleurQt(c), LargeurCheckpoint, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(etat_.DebutCheckpoint.X, etat_.DebutCheckpoint.Y, etat_.FinCheckpoint.X,
                          etat_.FinCheckpoint.Y);
     }

@@ -2,6 +2,7 @@
 #include "Editeur_Verification.h"
 
 #include "BoiteMessage.h"
+#include "ConversionsQt.h"
 #include "Verifier_Sortie.h"
 
 #include <QHBoxLayout>
@@ -11,14 +12,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-QString Texte(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
 
 std::string ResumeVerification(const TRapportCircuit& rapport) {
     const int erreurs = rapport.Nombre(TGravite::Erreur);
@@ -79,7 +72,7 @@ TDialogueVerificationPiste::TDialogueVerificationPiste(QWidget* parent) : QDialo
 
 void TDialogueVerificationPiste::Commencer(const std::string& fichier, bool essaiPossible) {
     enCours_ = true;
-    LabelPiste->setText(QStringLiteral("Piste enregistrée : ") + Texte(fichier));
+    LabelPiste->setText(QStringLiteral("Piste enregistrée : ") + TexteQt(fichier));
     LabelResume->setText(QStringLiteral("Vérification de la piste en cours..."));
     ListeConstats->clear();
     ButtonEssayer->setEnabled(essaiPossible);
@@ -87,8 +80,8 @@ void TDialogueVerificationPiste::Commencer(const std::string& fichier, bool essa
 
 void TDialogueVerificationPiste::Afficher(const TRapportCircuit& rapport) {
     enCours_ = false;
-    LabelResume->setText(Texte(ResumeVerification(rapport)));
+    LabelResume->setText(TexteQt(ResumeVerification(rapport)));
     ListeConstats->clear();
     for (const std::string& ligne : LignesVerification(rapport))
-        ListeConstats->addItem(Texte(ligne));
+        ListeConstats->addItem(TexteQt(ligne));
 }

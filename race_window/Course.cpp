@@ -5,6 +5,7 @@
 #include "BoiteMessage.h"
 #include "CentrageFenetre.h"
 #include "CheminsQt.h"
+#include "ConversionsQt.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 
@@ -366,7 +367,7 @@ void TCourseMain::DefinirCurseur(TCurseur curseur) {
 }
 
 void TCourseMain::DefinirTitre(const std::string& titre) {
-    setWindowTitle(QString::fromUtf8(titre.data(), static_cast<qsizetype>(titre.size())));
+    setWindowTitle(TexteQt(titre));
 }
 
 void TCourseMain::paintEvent(QPaintEvent*) {

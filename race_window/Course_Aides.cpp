@@ -1,6 +1,7 @@
 // Race aids over a copy of the board: trails, the ideal line, the standings and help panels.
 #include "Course_Aides.h"
 
+#include "ConversionsQt.h"
 #include "Course_Sortie.h"
 #include "Course_Traces.h"
 #include "Verifier_Trace.h"
@@ -23,15 +24,6 @@ const char* const TexteAide[] = {
 };
 
 namespace {
-
-QColor Couleur(TCouleur c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-QString Texte(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A dark translucent panel with its text, in the window's small font.
 void Panneau(QPainter& p, const QRect& r) {
@@ -70,8 +62,8 @@ void PanneauClassement(QPainter& p, const TPartieCourse& partie, const TDeroulem
         if (place.Joueur == partie.JoueurCourant && !d.Terminee())
             p.drawText(colonnes[0] - 6, y, QStringLiteral("▶"));
         p.drawText(colonnes[0] + 6, y, QString::number(place.Place));
-        p.fillRect(colonnes[1], y - 10, 10, 10, Couleur(CouleurJoueur(k, 5)));
-        p.drawText(colonnes[1] + 14, y, Texte(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
+        p.fillRect(colonnes[1], y - 10, 10, 10, CouleurQt(CouleurJoueur(k, 5)));
+        p.drawText(colonnes[1] + 14, y, TexteQt(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
         p.drawText(colonnes[2], y, QString::number(place.Tours));
         p.drawText(colonnes[3], y, QString::number(place.ProchainCheckpoint));
         p.drawText(colonnes[4], y, QString::number(place.Coups));
@@ -106,7 +98,7 @@ void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& par
     f.setPixelSize(12);
     p.setFont(f);
     if (aides.Ligne) {
-        const QString t = Texte(TexteLigne(ligne));
+        const QString t = TexteQt(TexteLigne(ligne));
         const QRect r(632 - p.fontMetrics().horizontalAdvance(t) - 16, 452,
                       p.fontMetrics().horizontalAdvance(t) + 16, 22);
         Panneau(p, r);

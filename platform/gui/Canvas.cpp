@@ -1,6 +1,7 @@
 // TCanvas: lines, ellipses and bitmap copies on a TBitmap, with the classic raster rules.
 #include "Canvas.h"
 
+#include "ConversionsQt.h"
 #include "Nombres.h"
 
 #include <QColor>
@@ -12,11 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-QColor VersQColor(TCouleur c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
 
 // A QImage over the bitmap's own pixels: QPainter draws straight into the buffer.
 QImage VueImage(TBitmap& b) {
@@ -86,7 +82,7 @@ void LigneEpaisse(TBitmap& b, const TEtatCanvas& etat, int x0, int y0, int x1, i
     QImage image = VueImage(b);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(VersQColor(etat.CouleurCrayon), etat.EpaisseurCrayon, Qt::SolidLine, Qt::RoundCap,
+    p.setPen(QPen(CouleurQt(etat.CouleurCrayon), etat.EpaisseurCrayon, Qt::SolidLine, Qt::RoundCap,
                   Qt::RoundJoin));
     p.drawLine(QLineF(x0, y0, x1, y1));
 }

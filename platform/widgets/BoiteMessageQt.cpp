@@ -1,6 +1,7 @@
 // The real message boxes: the plain box with "OK", the error box with one "Annuler".
 #include "BoiteMessageQt.h"
 
+#include "ConversionsQt.h"
 #include "Texte.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ std::string TexteAffichable(const std::string& texte) {
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte) {
     // Bytes quoted from a track file that are not UTF-8 are the Windows characters they were.
     const std::string affiche = TexteDepuisOctets(TexteAffichable(texte));
-    boite.setText(QString::fromUtf8(affiche.data(), static_cast<qsizetype>(affiche.size())));
+    boite.setText(TexteQt(affiche));
     boite.setTextFormat(Qt::PlainText); // a file name must never be read as markup
     switch (genre) {
     case TGenreMessage::Information:
