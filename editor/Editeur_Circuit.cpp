@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Course_ChargementCircuit.h"
 #include "ImageEcriture.h"
+#include "Texte.h"
 
 namespace {
 
@@ -12,10 +13,7 @@ std::string ExtensionMajuscule(const std::string& chemin) {
     const std::size_t point = chemin.rfind('.');
     const std::size_t barre = chemin.rfind('/');
     if (point == std::string::npos || (barre != std::string::npos && point < barre)) return {};
-    std::string ext = chemin.substr(point + 1);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
+    return MajusculesAscii(chemin.substr(point + 1));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "EcritureSure.h"
 #include "ImageEcriture.h"
+#include "Texte.h"
 #include "VerifierCircuit.h"
 
 #include <algorithm>
@@ -40,13 +41,6 @@ TCouleur CouleurTerrain(std::string_view nom) {
     for (const TTerrain& t : Terrains)
         if (t.Nom == nom) return t.Couleur;
     return clInvalide;
-}
-
-std::string Minuscule(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
 }
 
 // Start points closer than this (in pixels) would put two cars on top of each other.
@@ -233,7 +227,7 @@ std::string TextePiste(const TBitmap& dessin, const std::string& nom, const std:
         for (const TCouleur c : {dessinee, CouleurCube(dessinee)}) {
             if (!couleurs.count(c)) continue;
             t += "effet " + TexteCouleur(c) + " " + std::string(e.Effet) + " ; " +
-                 Minuscule(e.Terrain) + fin;
+                 MinusculesAscii(std::string(e.Terrain)) + fin;
         }
     }
     const std::vector<int> checkpoints = CheckpointsParmi(couleurs);

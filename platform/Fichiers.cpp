@@ -1,6 +1,8 @@
 // Bounded reads of regular files, file identities, and names found without letter case.
 #include "Fichiers.h"
 
+#include "Texte.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,31 +16,27 @@ namespace {
 
 constexpr std::size_t TailleTampon = std::size_t{1} << 16;
 
-char MinusculeAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// The one entry of `dossier` named `nom` without regard to ASCII letter case.
+std::optional<std::string> EntreeSansCasse(const std::string& dossier, const std::string& nom) {
+    const std::string cherche = MinusculesAscii(nom);
+    return EntreeUnique(dossier, [&](const char* n) { return MinusculesAscii(n) == cherche; });
 }
 
-bool MemeNomSansCasse(const std::string& a, const char* b) {
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (MinusculeAscii(a[i]) != MinusculeAscii(b[i])) return false;
-    return true;
-}
+} // namespace
 
 bool Existe(const std::string& chemin) {
     struct stat etat {};
     return ::lstat(chemin.c_str(), &etat) == 0;
 }
 
-// The one entry of `dossier` named `nom` without regard to ASCII letter case.
-std::optional<std::string> EntreeSansCasse(const std::string& dossier, const std::string& nom) {
+std::optional<std::string> EntreeUnique(const std::string& dossier,
+                                        const std::function<bool(const char* nom)>& convient) {
     DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
     if (d == nullptr) return std::nullopt;
     std::optional<std::string> trouvee;
     int nombre = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (!MemeNomSansCasse(nom, e->d_name)) continue;
+        if (!convient(e->d_name)) continue;
         if (++nombre > 1) break;
         trouvee = e->d_name;
     }
@@ -46,8 +44,6 @@ std::optional<std::string> EntreeSansCasse(const std::string& dossier, const std
     if (nombre != 1) return std::nullopt;
     return trouvee;
 }
-
-} // namespace
 
 std::string CheminNatif(const std::string& chemin) {
     std::string natif = chemin;

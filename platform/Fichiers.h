@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ class TFichierLecture {
 // more than `limite` bytes. `chemin` is used as given.
 TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& contenu,
                                     std::size_t limite);
+
+// Whether anything is at `chemin`, a dangling link included.
+bool Existe(const std::string& chemin);
+// The one entry of the folder `dossier` (the current one when empty) whose name `convient`
+// takes; none when no entry or several do, or when the folder cannot be read.
+std::optional<std::string> EntreeUnique(const std::string& dossier,
+                                        const std::function<bool(const char* nom)>& convient);
 
 // The path where each component that does not exist as written is replaced by the one
 // entry of its folder with the same name without regard to ASCII letter case. None when a

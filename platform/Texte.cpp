@@ -46,6 +46,18 @@ void AjouterUTF8(std::string& s, char32_t u) {
 
 } // namespace
 
+std::string MinusculesAscii(std::string texte) {
+    for (char& c : texte)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return texte;
+}
+
+std::string MajusculesAscii(std::string texte) {
+    for (char& c : texte)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return texte;
+}
+
 std::string TexteDepuisOctets(std::string_view octets) {
     std::string s;
     s.reserve(octets.size());

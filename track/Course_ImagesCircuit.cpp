@@ -3,6 +3,7 @@
 
 #include "BoiteMessage.h"
 #include "ImageLecture.h"
+#include "Texte.h"
 
 namespace {
 
@@ -12,10 +13,7 @@ constexpr int HauteurPlateau = 480;
 // The text after the first "." of the name as written, ASCII letters upper-cased: so
 // "fond.v2.bmp" gives "V2.BMP" and "..\x.bmp" gives ".\X.BMP", neither of them accepted.
 std::string Extension(const std::string& nom) {
-    std::string ext = TexteApres(".", nom);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
+    return MajusculesAscii(TexteApres(".", nom));
 }
 
 // The reader of the load in progress, if any: a track that names one image on thousands

@@ -25,18 +25,6 @@ bool EstCle(const std::string& mot) {
     return std::find(Cles.begin(), Cles.end(), mot) != Cles.end();
 }
 
-std::string Minuscules(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Majuscules(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::string Guillemets(const std::string& octets) {
     return "«" + TexteLisible(octets) + "»";
 }
@@ -171,10 +159,10 @@ class TVerificateur {
                 Constat(n, TGravite::Avertissement, "tabulation-apres-cle",
                         "tabulation après la clé «" + avantTab +
                             "» : seul un blanc la sépare du reste ; le jeu ignore la ligne");
-            else if (EstCle(Minuscules(avantTab)))
+            else if (EstCle(MinusculesAscii(avantTab)))
                 Constat(n, TGravite::Avertissement, "cle-majuscule",
                         "clé " + Guillemets(avantTab) + " : les clés s'écrivent en minuscules («" +
-                            Minuscules(avantTab) + "») ; le jeu ignore la ligne");
+                            MinusculesAscii(avantTab) + "») ; le jeu ignore la ligne");
             else
                 Constat(n, TGravite::Avertissement, "cle-inconnue",
                         "clé inconnue " + Guillemets(cle) + " : le jeu ignore la ligne");
@@ -319,7 +307,7 @@ class TVerificateur {
             return p == std::string::npos ? std::string{} : rapport_.Fichier.substr(0, p);
         }();
         const std::string chemin = repertoire.empty() ? nom : repertoire + "/" + nom;
-        const std::string extension = Majuscules(TexteApres(".", nom));
+        const std::string extension = MajusculesAscii(TexteApres(".", nom));
         const std::string boite = "Erreur de chargement : l'image (" + TexteLisible(chemin) +
                                   ") n'a pas le format correct (640x480).";
         if (extension != "BMP" && extension != "GIF") {

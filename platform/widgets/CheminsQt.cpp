@@ -1,31 +1,9 @@
 // Folders named in bytes that are not UTF-8, found again from the text Qt showed.
 #include "CheminsQt.h"
 
+#include "Fichiers.h"
+
 #include <QFile>
-
-#include <dirent.h>
-#include <sys/stat.h>
-
-namespace {
-
-bool Existe(const std::string& chemin) {
-    struct stat etat {};
-    return ::lstat(chemin.c_str(), &etat) == 0;
-}
-
-// The one entry of `dossier` that Qt shows as `nom`, if exactly one.
-std::string EntreeAffichee(const std::string& dossier, const QString& nom) {
-    DIR* d = ::opendir(dossier.empty() ? "." : dossier.c_str());
-    if (d == nullptr) return {};
-    std::string trouvee;
-    int nombre = 0;
-    while (const dirent* e = ::readdir(d))
-        if (QFile::decodeName(e->d_name) == nom && ++nombre == 1) trouvee = e->d_name;
-    ::closedir(d);
-    return nombre == 1 ? trouvee : std::string();
-}
-
-} // namespace
 
 std::string OctetsDuChemin(const QString& chemin) {
     const std::string direct = QFile::encodeName(chemin).toStdString();
@@ -40,8 +18,10 @@ std::string OctetsDuChemin(const QString& chemin) {
         if (i + 1 < noms.size() && !Existe(suivant)) {
             const std::string dossier =
                 resolu.size() > 1 ? resolu.substr(0, resolu.size() - 1) : resolu;
-            const std::string entree = EntreeAffichee(dossier, nom);
-            if (!entree.empty()) suivant = resolu + entree;
+            // The one entry of the parent that Qt shows as this text.
+            const auto entree = EntreeUnique(
+                dossier, [&](const char* n) { return QFile::decodeName(n) == nom; });
+            if (entree) suivant = resolu + *entree;
         }
         resolu = suivant;
         if (i + 1 < noms.size()) resolu += '/';
