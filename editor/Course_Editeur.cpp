@@ -6,7 +6,6 @@
 #include "ConversionsQt.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
-#include "ImageEcriture.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -350,27 +349,21 @@ void TFormEditeurCourse::Ouvrir1Click() {
 }
 
 void TFormEditeurCourse::Annuler1Click() {
-    ExecuterGarde([this] {
-        TerminerEtape();
-        if (etat_.ImageCircuit && historique_.Annuler({*etat_.ImageCircuit, etat_.Departs})) {
-            etat_.PointDePlume = false; // a drag still held goes on only after a new press
-            etat_.TraceCheckpoint = false;
-            Redessiner();
-        }
-        MettreAJour();
-    });
+    ExecuterGarde([this] { Revenir(&THistoriqueDessin::Annuler); });
 }
 
 void TFormEditeurCourse::Retablir1Click() {
-    ExecuterGarde([this] {
-        TerminerEtape();
-        if (etat_.ImageCircuit && historique_.Retablir({*etat_.ImageCircuit, etat_.Departs})) {
-            etat_.PointDePlume = false;
-            etat_.TraceCheckpoint = false;
-            Redessiner();
-        }
-        MettreAJour();
-    });
+    ExecuterGarde([this] { Revenir(&THistoriqueDessin::Retablir); });
+}
+
+void TFormEditeurCourse::Revenir(bool (THistoriqueDessin::*pas)(TDocumentDessin)) {
+    TerminerEtape();
+    if (etat_.ImageCircuit && (historique_.*pas)({*etat_.ImageCircuit, etat_.Departs})) {
+        etat_.PointDePlume = false; // a drag still held goes on only after a new press
+        etat_.TraceCheckpoint = false;
+        Redessiner();
+    }
+    MettreAJour();
 }
 
 void TFormEditeurCourse::Checkpoints1Click() {
@@ -501,10 +494,7 @@ bool TFormEditeurCourse::AccepterFermeture() {
 bool TFormEditeurCourse::EnregistrerAvantDeQuitter() {
     if (!fichier_.empty()) {
         // The file it came from, in its own format.
-        if (FiltreDuFichier(fichier_) == 2)
-            EnregistrerGIF(*etat_.ImageCircuit, fichier_);
-        else
-            EnregistrerBMP(*etat_.ImageCircuit, fichier_);
+        EcrireDessin(*etat_.ImageCircuit, fichier_, FiltreDuFichier(fichier_));
         Enregistre(fichier_);
         return true;
     }

@@ -144,6 +144,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     // Records what changed since the last step as one undo step, then shows the title,
     // the menu states and the status bar again.
     void TerminerEtape();
+    // Undoes or redoes one step (THistoriqueDessin::Annuler or Retablir).
+    void Revenir(bool (THistoriqueDessin::*pas)(TDocumentDessin));
     void MettreAJour();
     void Enregistre(const std::string& fichier);
     bool EnregistrerAvantDeQuitter();

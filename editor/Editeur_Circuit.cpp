@@ -111,9 +111,13 @@ std::string EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement
     int index = 0;
     if (!dialogue.Executer(nom, index)) return {};
     const std::string chemin = NomFichierEnregistre(nom, index);
-    if (index == 1)
-        EnregistrerBMP(*e.ImageCircuit, chemin);
-    else if (index == 2)
-        EnregistrerGIF(*e.ImageCircuit, chemin);
+    EcrireDessin(*e.ImageCircuit, chemin, index);
     return chemin;
+}
+
+void EcrireDessin(const TBitmap& image, const std::string& chemin, int indexFiltre) {
+    if (indexFiltre == 1)
+        EnregistrerBMP(image, chemin);
+    else if (indexFiltre == 2)
+        EnregistrerGIF(image, chemin);
 }

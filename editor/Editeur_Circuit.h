@@ -112,3 +112,5 @@ std::string NomFichierEnregistre(const std::string& nom, int indexFiltre);
 // Throws EFCreateError when the file cannot be written (the drawing is unchanged).
 // Returns the file written, empty when none was.
 std::string EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement& dialogue);
+// Writes the image to `chemin` in the format of the filter: a bitmap (1) or a GIF (2).
+void EcrireDessin(const TBitmap& image, const std::string& chemin, int indexFiltre);
