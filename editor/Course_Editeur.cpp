@@ -586,9 +586,8 @@ void TFormEditeurCourse::PaintBoxCircuitPaint(QPainter& painter) {
 }
 
 void TFormEditeurCourse::PeindreSurcouche(QPainter& painter) {
-    const TBitmap& dessin = *etat_.ImageCircuit;
     if (etat_.TraceCheckpoint) {
-        const std::optional<int> k = ProchainCheckpoint(dessin);
+        const std::optional<int> k = etat_.CouleurCheckpoint;
         const TCouleur c = k ? CouleursCheckpoints[static_cast<std::size_t>(*k)].Couleur : clNoir;
         painter.setPen(QPen(CouleurQt(c), LargeurCheckpoint, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(etat_.DebutCheckpoint.X, etat_.DebutCheckpoint.Y, etat_.FinCheckpoint.X,

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ struct TEditeurCircuit {
     TDepartsPlaces Departs;       // shown over the drawing, never drawn into it
     bool TraceCheckpoint = false; // a checkpoint line is being dragged
     TPoint DebutCheckpoint, FinCheckpoint;
+    // Its colour (an index into CouleursCheckpoints), found once at the press rather than
+    // at each repaint of the drag; none when every colour is taken.
+    std::optional<int> CouleurCheckpoint;
 };
 
 struct TTerrain {

@@ -100,6 +100,7 @@ void PresserPiste(TEditeurCircuit& e, TVueEditeur& vue, bool gaucheTenu, TPoint 
     if (e.ModePiste == TModePiste::Checkpoints) {
         e.TraceCheckpoint = true;
         e.DebutCheckpoint = e.FinCheckpoint = p;
+        e.CouleurCheckpoint = ProchainCheckpoint(*e.ImageCircuit);
     } else if (e.ModePiste == TModePiste::Departs) {
         PlacerDepart(e.Departs, p);
         vue.Redessiner();
@@ -116,7 +117,7 @@ void RelacherPiste(TEditeurCircuit& e, TVueEditeur& vue, TPoint p) {
     if (!e.TraceCheckpoint) return;
     e.TraceCheckpoint = false;
     if (e.ImageCircuit && !(p == e.DebutCheckpoint)) {
-        const std::optional<int> k = ProchainCheckpoint(*e.ImageCircuit);
+        const std::optional<int> k = e.CouleurCheckpoint;
         if (!k) {
             vue.Redessiner();
             AfficherErreur("Pas plus de " + std::to_string(CouleursCheckpoints.size()) +
