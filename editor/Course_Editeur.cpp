@@ -538,9 +538,10 @@ void TFormEditeurCourse::MettreAJour() {
     // and the start points in start mode.
     std::string etat;
     if (etat_.ImageCircuit) {
-        if (etat_.ModePiste != TModePiste::Aucun ||
-            !CheckpointsPresents(*etat_.ImageCircuit).empty())
-            etat = TexteCheckpoints(*etat_.ImageCircuit);
+        // One pass over the drawing: this runs at every press and release.
+        const std::vector<int> presents = CheckpointsPresents(*etat_.ImageCircuit);
+        if (etat_.ModePiste != TModePiste::Aucun || !presents.empty())
+            etat = TexteCheckpoints(presents);
         if (etat_.ModePiste == TModePiste::Departs) etat += " | " + TexteDeparts(etat_.Departs);
     }
     if (etat.empty())

@@ -60,7 +60,10 @@ std::optional<int> ProchainCheckpoint(const TBitmap& dessin) {
 }
 
 std::string TexteCheckpoints(const TBitmap& dessin) {
-    const std::vector<int> presents = CheckpointsPresents(dessin);
+    return TexteCheckpoints(CheckpointsPresents(dessin));
+}
+
+std::string TexteCheckpoints(const std::vector<int>& presents) {
     if (presents.empty()) return "Checkpoints : aucun";
     std::string texte = "Checkpoints : ";
     for (std::size_t i = 0; i < presents.size(); ++i) {

@@ -52,8 +52,10 @@ std::vector<int> CheckpointsPresents(const TBitmap& dessin);
 // The index of the colour of the next line drawn (one after the highest present), or none
 // when every colour is taken.
 std::optional<int> ProchainCheckpoint(const TBitmap& dessin);
-// "Checkpoints : 1 rouge, 2 bleu (arrivée)": the status bar's list.
+// "Checkpoints : 1 rouge, 2 bleu (arrivée)": the status bar's list, of the drawing or of
+// the colours CheckpointsPresents found in it.
 std::string TexteCheckpoints(const TBitmap& dessin);
+std::string TexteCheckpoints(const std::vector<int>& presents);
 
 // A straight line 4 pixels wide from a to b in colour `couleur`, over every pixel but the
 // black outlines, which stay closed for later fills.
