@@ -1,5 +1,6 @@
 // The border fill and the BMP/GIF writers: fill shapes, cube reduction, file bytes, safe saving.
 #include "Canvas.h"
+#include "DossierDeTest.h"
 #include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "ImageLecture.h"
@@ -177,14 +178,7 @@ TEST(CubeCouleurs, TerrainsDansLeFichierGIF) {
 class Fichiers : public testing::Test {
   protected:
     void SetUp() override {
-        // A parameterised test's name holds a "/": one folder, not a folder in a folder
-        // that the tear-down would leave behind.
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dossier_ = fs::temp_directory_path() /
-                   ("virolac-editeur-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        dossier_ = NouveauDossierDeTest("virolac-editeur");
     }
     void TearDown() override { fs::remove_all(dossier_); }
     std::string Chemin(const std::string& nom) const { return (dossier_ / nom).string(); }

@@ -1,4 +1,5 @@
 // The per-user tracks folder: where it is, its first filling, never a user's file replaced.
+#include "DossierDeTest.h"
 #include "DossierPistes.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,7 @@ std::string Lire(const fs::path& chemin) {
 class DossierPistes : public ::testing::Test {
   protected:
     void SetUp() override {
-        racine_ = fs::temp_directory_path() /
-                  ("virolac-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(racine_);
+        racine_ = NouveauDossierDeTest("virolac-test");
         fournies_ = racine_ / "usr/share/games/virolac";
         dossier_ = racine_ / "donnees/virolac/pistes";
         Ecrire(fournies_ / "ovale.pcr", "nom Ovale\r\nimage ovale.bmp\r\n");

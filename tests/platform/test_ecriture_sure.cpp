@@ -1,5 +1,6 @@
 // A save leaves what the user had as it was: links stay links, permission bits stay, and a
 // folder where no new file can be made still takes the save of a file it holds.
+#include "DossierDeTest.h"
 #include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "ImageLecture.h"
@@ -39,12 +40,7 @@ TBitmap Dessin() {
 class EcritureSure : public ::testing::TestWithParam<TFormat> {
   protected:
     void SetUp() override {
-        std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(nom.begin(), nom.end(), '/', '_');
-        dossier_ = fs::temp_directory_path() /
-                   ("virolac-ecriture-" + std::to_string(::getpid()) + "-" + nom);
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        dossier_ = NouveauDossierDeTest("virolac-ecriture");
     }
     void TearDown() override {
         fs::permissions(dossier_, fs::perms::owner_all);

@@ -1,4 +1,5 @@
 // BMP and GIF readers: exact colours in every stored form, and clear errors on bad files.
+#include "DossierDeTest.h"
 #include "Erreurs.h"
 #include "FabriqueImages.h"
 #include "ImageLecture.h"
@@ -51,13 +52,7 @@ TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
 class Dossier : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One directory a process and a test: ctest runs test cases side by side.
-        std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(nom.begin(), nom.end(), '/', '_');
-        dossier_ = fs::temp_directory_path() /
-                   ("virolac-images-" + std::to_string(::getpid()) + "-" + nom);
-        fs::remove_all(dossier_);
-        fs::create_directories(dossier_);
+        dossier_ = NouveauDossierDeTest("virolac-images");
     }
     void TearDown() override { fs::remove_all(dossier_); }
     std::string Ecrire(const std::string& nom, const std::string& octets) {
