@@ -4,6 +4,7 @@
 #include "BoiteMessage.h"
 #include "CheminsQt.h"
 #include "ConversionsQt.h"
+#include "EcritureSure.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
 
@@ -133,7 +134,8 @@ bool TDialogueCheminQt::Executer(std::string& chemin) {
     } else {
         dialogue.setAcceptMode(QFileDialog::AcceptSave);
         dialogue.setFileMode(QFileDialog::AnyFile);
-        // As for images, a file with the same name is replaced without a question.
+        // The save asks about the files it would replace, the ".bmp" and the ".pcr": the
+        // dialog knows only the name typed.
         dialogue.setOption(QFileDialog::DontConfirmOverwrite);
         dialogue.setNameFilters({QStringLiteral("Pistes (*.pcr)")});
     }
@@ -211,8 +213,7 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     ComboBoxCouleur->setGeometry(8, 88, 97, 21);
     std::vector<TTerrain> terrains(Terrains.begin(), Terrains.end());
     std::sort(terrains.begin(), terrains.end(), [](const TTerrain& a, const TTerrain& b) {
-        return QString::compare(TexteQt(a.Nom), TexteQt(b.Nom),
-                                Qt::CaseInsensitive) < 0;
+        return QString::compare(TexteQt(a.Nom), TexteQt(b.Nom), Qt::CaseInsensitive) < 0;
     });
     // Each name with a small swatch of its colour.
     for (const TTerrain& t : terrains)
@@ -406,9 +407,12 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
                            "autres : placez les départs sur la route (« Route »).");
             return;
         }
-        const TPisteEcrite piste = EcrirePiste(
-            *etat_.ImageCircuit, *departs, OctetsDuChemin(info.absolutePath()),
-            QFile::encodeName(nom).toStdString());
+        const std::string dossier = OctetsDuChemin(info.absolutePath());
+        const std::string base = QFile::encodeName(nom).toStdString();
+        // The dialog does not ask: the two files that the save would replace are asked here.
+        if (!AccepterRemplacement({dossier + "/" + base + ".bmp", dossier + "/" + base + ".pcr"}))
+            return;
+        const TPisteEcrite piste = EcrirePiste(*etat_.ImageCircuit, *departs, dossier, base);
         Enregistre(piste.Image);
         LancerVerification(piste.Dossier + "/" + piste.Fichier, piste.Dossier, piste.Fichier);
     });

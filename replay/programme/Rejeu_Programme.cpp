@@ -7,7 +7,9 @@
 #include "Course_Traces.h"
 #include "ImageEcriture.h"
 #include "Nombres.h"
+#include "SortiesCommande.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <memory>
@@ -158,6 +160,17 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         return 2;
     }
     try {
+        // The outputs first: what each one is, and none twice nor over the replay.
+        std::vector<std::string> noms;
+        for (const std::string* nom : {&a->Gif, &a->Png})
+            if (!nom->empty()) noms.push_back(*nom);
+        const std::vector<TSortie> sorties = ExaminerSorties(noms);
+        const auto sortieDe = [&](const std::string& nom) {
+            return *std::find_if(sorties.begin(), sorties.end(),
+                                 [&](const TSortie& s) { return s.Chemin == nom; });
+        };
+        if (const auto rejeu = IdentiteFichier(a->Fichier)) RefuserEntrees(sorties, {*rejeu});
+
         std::unique_ptr<TGifAnime> gif;
         std::size_t coupsAnnonces = 0;
         int numero = 0;
@@ -174,7 +187,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
             if (a->Gif.empty()) return;
             if (!gif)
                 gif = std::make_unique<TGifAnime>(
-                    a->Gif, LargeurRendu, HauteurRendu,
+                    sortieDe(a->Gif), LargeurRendu, HauteurRendu,
                     TPaletteGif(partie.Circuit.Image.get(),
                                 CouleursDessinees(partie.NombreJoueurs())));
             const int duree = coup == nullptr                 ? DureeDepart
@@ -186,9 +199,13 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         lu = LireRejeu(a->Fichier);
         coupsAnnonces = lu.Coups.size();
         const std::string cheminPiste = TrouverPiste(a->Fichier, lu.Piste.Fichier, a->Pistes);
-        VerifierEmpreinte(lu, cheminPiste);
+        // One reading of the track and its images serves the check, the load and the
+        // outputs' own check, which comes before anything is drawn.
+        const TPisteLue piste(cheminPiste);
+        RefuserEntrees(sorties, piste.Identites());
+        VerifierEmpreinte(lu, piste);
         std::vector<std::string> messages;
-        const TRenseignementCircuit circuit = ChargerPisteRejeu(cheminPiste, messages);
+        const TRenseignementCircuit circuit = ChargerPisteRejeu(piste, messages);
         for (const std::string& m : messages)
             erreurs << "virolac-rejeu : avertissement : " << m << '\n';
 
@@ -204,7 +221,8 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                << "\n\n";
 
         const TCourseRejouee course = RejouerCoups(circuit, lu, suivi);
-        if (!a->Png.empty()) EnregistrerPNG(ImagePlateau(*course.Partie, coups), a->Png);
+        if (!a->Png.empty())
+            EcrireSortie(sortieDe(a->Png), OctetsPNG(ImagePlateau(*course.Partie, coups), a->Png));
         if (gif) gif->Terminer();
 
         sortie << "\nClassement après " << Compte(static_cast<int>(coups.size()), "coup") << " :\n";
