@@ -17,7 +17,6 @@
 #include <fstream>
 #include <limits.h>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -53,21 +52,20 @@ extern "C" void RetirerProvisoires(int signal) {
     ::raise(signal);
 }
 
+// Looked at with every temporary file, so that a program that set its signals back to
+// their defaults since gets the handler too.
 void InstallerNettoyage() {
-    static std::once_flag fait;
-    std::call_once(fait, [] {
-        for (const int s : SignauxNettoyes) {
-            struct sigaction avant {};
-            if (::sigaction(s, nullptr, &avant) != 0) continue;
-            // A signal that the program ignores or handles itself stays its own.
-            if ((avant.sa_flags & SA_SIGINFO) || avant.sa_handler != SIG_DFL) continue;
-            struct sigaction action {};
-            action.sa_handler = RetirerProvisoires;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND;
-            ::sigaction(s, &action, nullptr);
-        }
-    });
+    for (const int s : SignauxNettoyes) {
+        struct sigaction avant {};
+        if (::sigaction(s, nullptr, &avant) != 0) continue;
+        // A signal that the program ignores or handles itself stays its own.
+        if ((avant.sa_flags & SA_SIGINFO) || avant.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = RetirerProvisoires;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(s, &action, nullptr);
+    }
 }
 
 // The cleaned signals held back on this thread for a scope: a temporary file is never on

@@ -32,7 +32,7 @@ enum class TRemplacement { Permis, Interdit };
 // A file created beside the final one (beside the file that its links lead to). Nothing
 // reaches the final name until Valider() has written everything out, synced and renamed
 // it; otherwise the destructor removes it. So does an interruption by SIGINT, SIGTERM or
-// SIGHUP, whose handler (installed with the first such file, where the program left the
+// SIGHUP, whose handler (installed with such a file wherever the program leaves the
 // signal's default action) removes the process's temporary files before the signal takes
 // its usual course.
 class TFichierProvisoire {
