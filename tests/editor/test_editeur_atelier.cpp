@@ -18,12 +18,15 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <deque>
 #include <memory>
+#include <set>
 
 using pilote::Cliquer;
 using pilote::CouleurEcran;
@@ -31,7 +34,7 @@ using pilote::Glisser;
 
 namespace {
 
-constexpr TCouleur Herbe = 52736, Route = 13553358, Sable = 52991;
+constexpr TCouleur Falaise = 25500, Herbe = 52736, Route = 13553358, Sable = 52991;
 
 struct TDialogueImage : TDialogueEnregistrement {
     std::string nom;
@@ -51,14 +54,23 @@ struct TDialogueImage : TDialogueEnregistrement {
     }
 };
 
-// A path dialog answered by the test: the path given, or a cancel when it is empty.
+// A path dialog answered by the test: the answers queued in `suivantes`, then `chemin`
+// each time; an empty answer cancels. Records the path that each use offered.
 struct TDialogueChemins : TDialogueChemin {
     std::string chemin;
+    std::deque<std::string> suivantes;
+    std::vector<std::string> offerts;
     int appels = 0;
     bool Executer(std::string& c) override {
         ++appels;
-        c = chemin;
-        return !chemin.empty();
+        offerts.push_back(c);
+        if (suivantes.empty()) {
+            c = chemin;
+        } else {
+            c = suivantes.front();
+            suivantes.pop_front();
+        }
+        return !c.empty();
     }
 };
 
@@ -463,23 +475,25 @@ class TestAtelier : public QObject {
     void pisteRefuseeAvantEcriture_data() {
         QTest::addColumn<bool>("departs");
         QTest::addColumn<QString>("nom");
+        QTest::addColumn<int>("nomRefuse");
         QTest::addColumn<QString>("message");
         QTest::newRow("sans départ")
-            << false << "anneau"
+            << false << "anneau" << 0
             << "Aucun départ placé : choisissez « Piste > Départs » et cliquez sur la route où "
                "les voitures partent.";
         QTest::newRow("point dans le nom")
-            << true << "v2.0"
+            << true << "v2.0" << 1
             << "Le nom de piste « v2.0 » ne peut contenir ni « . », ni « ; », ni « \\ » : le "
                "jeu lirait mal la piste.";
         QTest::newRow("départs hors de la route")
-            << true << "anneau"
+            << true << "anneau" << 0
             << "Pas assez de route autour des départs placés pour y mettre les autres : placez "
                "les départs sur la route (« Route »).";
     }
     void pisteRefuseeAvantEcriture() {
         QFETCH(bool, departs);
         QFETCH(QString, nom);
+        QFETCH(int, nomRefuse);
         QFETCH(QString, message);
         form->PreparerDessin();
         if (departs) {
@@ -487,13 +501,41 @@ class TestAtelier : public QObject {
             Cliquer(zone, {100, 100}); // on white, not on road
         }
         TBoiteMessageTemporaire boite;
-        piste->chemin = dossier->filePath(nom).toStdString();
+        // Answered once; asked again, the dialog is cancelled.
+        piste->suivantes = {dossier->filePath(nom).toStdString()};
         form->EnregistrerPiste1->trigger();
         QCOMPARE(boite->messages.size(), std::size_t{1});
         QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
         QCOMPARE(QString::fromStdString(boite->messages[0].texte), message);
-        QCOMPARE(piste->appels, departs ? 1 : 0);
+        QCOMPARE(piste->appels, departs ? 1 + nomRefuse : 0);
+        // A name refused comes back in the dialog as typed, to be corrected there.
+        if (nomRefuse) QCOMPARE(piste->offerts.back(), dossier->filePath(nom).toStdString());
         QVERIFY(QDir(dossier->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // "mon.anneau" is refused, the dialog comes back with it typed, "mon anneau" is written.
+    void nomRefuseCorrigeDansLeDialogue() {
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.ChercherTour = false;
+        form->DefinirOptionsVerification(options);
+        TBoiteMessageTemporaire boite;
+        piste->suivantes = {Chemin("mon.anneau"), Chemin("mon anneau")};
+        form->EnregistrerPiste1->trigger();
+        QCOMPARE(piste->appels, 2);
+        QCOMPARE(piste->offerts, (std::vector<std::string>{"", Chemin("mon.anneau")}));
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].texte,
+                 std::string("Le nom de piste « mon.anneau » ne peut contenir ni « . », ni « ; », "
+                             "ni « \\ » : le jeu lirait mal la piste."));
+        QCOMPARE(QDir(dossier->path()).entryList(QDir::Files),
+                 (QStringList{"mon anneau.bmp", "mon anneau.pcr", "mon anneau_zones.bmp"}));
+        // The next save offers the track just written.
+        piste->suivantes = {""};
+        form->EnregistrerPiste1->trigger();
+        QCOMPARE(piste->offerts.back(), Chemin("mon anneau.pcr"));
     }
 
     // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the
@@ -527,9 +569,26 @@ class TestAtelier : public QObject {
         form->EnregistrerPiste1->trigger();
 
         QCOMPARE(QDir(dossier->path()).entryList(QDir::Files),
-                 (QStringList{"anneau.bmp", "anneau.pcr"}));
+                 (QStringList{"anneau.bmp", "anneau.pcr", "anneau_zones.bmp"}));
         QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - anneau.bmp"));
+        // The picture as drawn, outlines included; the zone map without a single outline
+        // pixel: each one is cliff, since every outline here stands between road and cliff.
         QVERIFY(LireBMP(Chemin("anneau.bmp"))->MemesPixels(Dessin()));
+        const auto zones = LireBMP(Chemin("anneau_zones.bmp"));
+        const std::set<TCouleur> attendues{Falaise, Route, 0x0000FF, 0xFF0000};
+        int contours = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                QVERIFY2(attendues.count(zones->Pixel(x, y)),
+                         qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+                if (Dessin().Pixel(x, y) == clNoir) {
+                    ++contours;
+                    QCOMPARE(zones->Pixel(x, y), Falaise);
+                } else {
+                    QCOMPARE(zones->Pixel(x, y), Dessin().Pixel(x, y));
+                }
+            }
+        QVERIFY(contours > 1000);
         QFile f(dossier->filePath("anneau.pcr"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray texte = f.readAll();
@@ -539,23 +598,30 @@ class TestAtelier : public QObject {
         QCOMPARE(lignes[0], QByteArray("; anneau : piste enregistrée par l'éditeur de Virolac\r"));
         QCOMPARE(
             lignes.mid(1, 9),
-            (QList<QByteArray>{"nom anneau\r", "image anneau.bmp\r",
-                               "zones anneau.bmp ; la même image sert de carte des zones\r",
-                               "effet $00CE00 2 2 50 0 ; herbe\r",
-                               "effet $0000FF 4 1 0 0 ; checkpoint, rouge\r",
-                               "effet $FF0000 4 2 0 0 ; ligne d'arrivée, bleu\r",
-                               "nb_checkpoints 2\r", "depart 1 340 100\r", "depart 2 340 70\r"}));
+            (QList<QByteArray>{
+                "nom anneau\r", "image anneau.bmp\r",
+                "zones anneau_zones.bmp ; les terrains du dessin, sans ses contours\r",
+                "effet $00639C 1 0 0 0 ; falaise\r", "effet $0000FF 4 1 0 0 ; checkpoint, rouge\r",
+                "effet $FF0000 4 2 0 0 ; ligne d'arrivée, bleu\r", "nb_checkpoints 2\r",
+                "depart 1 340 100\r", "depart 2 340 70\r"}));
 
-        // The checker runs while the window goes on, then shows its findings.
+        // The checker runs while the window goes on, then shows its findings: nothing about
+        // colours, nothing but the par, worded as the checker words it.
         TDialogueVerificationPiste* dialogue = form->DialogueVerification();
         QVERIFY(dialogue && dialogue->isVisible());
         QCOMPARE(dialogue->LabelPiste->text(),
                  QString("Piste enregistrée : ") + dossier->filePath("anneau.pcr"));
         QVERIFY(!dialogue->ButtonEssayer->isEnabled()); // no launcher to open a race
         QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
-        QVERIFY2(dialogue->LabelResume->text().startsWith("Aucune erreur, par : "),
+        QCOMPARE(dialogue->ListeConstats->count(), 1);
+        const QString par = dialogue->ListeConstats->item(0)->text();
+        QVERIFY2(par.startsWith("ligne 9, note : par : "), qPrintable(par));
+        QCOMPARE(dialogue->LabelResume->text(), "Aucune erreur, " + par.mid(16));
+        QVERIFY2(QRegularExpression("^Aucune erreur, par : \\d+ coups( \\(optimal, prouvé en "
+                                    "\\d+,\\d s\\)|, au moins \\d+ \\(limite de 8 s atteinte\\))$")
+                     .match(dialogue->LabelResume->text())
+                     .hasMatch(),
                  qPrintable(dialogue->LabelResume->text()));
-        QVERIFY(dialogue->LabelResume->text().endsWith(" coups"));
 
         // The game loads it without a message, and a lap is made through the engine.
         ReinitialiserChargeur();

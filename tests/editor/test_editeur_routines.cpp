@@ -219,11 +219,11 @@ TEST(TextePiste, EffetsSelonLesCouleursDuDessin) {
     std::array<TPoint, 8> departs{};
     for (int k = 0; k < 8; ++k)
         departs[static_cast<std::size_t>(k)] = Point(10 * k, 100);
-    EXPECT_EQ(TextePiste(dessin, "Essai", "Essai.bmp", departs),
+    EXPECT_EQ(TextePiste(dessin, "Essai", "Essai.bmp", "Essai_zones.bmp", departs),
               "; Essai : piste enregistrée par l'éditeur de Virolac\r\n"
               "nom Essai\r\n"
               "image Essai.bmp\r\n"
-              "zones Essai.bmp ; la même image sert de carte des zones\r\n"
+              "zones Essai_zones.bmp ; les terrains du dessin, sans ses contours\r\n"
               "effet $006699 1 0 0 0 ; falaise\r\n"
               "effet $00CEFF 2 3 30 0 ; sable\r\n"
               "effet $00CCFF 2 3 30 0 ; sable\r\n"
