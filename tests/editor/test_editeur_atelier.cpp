@@ -10,6 +10,7 @@
 #include "ImageLecture.h"
 #include "VerifierCircuit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 
 #include <deque>
 #include <memory>
@@ -145,15 +148,17 @@ class TestAtelier : public QObject {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QStringList>("filtres");
+        QTest::addColumn<QString>("offert"); // a name offered in the test's folder
         QTest::newRow("ouvrir") << int(TDialogueCheminQt::TUsage::OuvrirImage) << "Ouvrir une image"
                                 << "Nom du fichier :"
                                 << "Ouvrir"
                                 << QStringList{"Images (*.bmp *.BMP *.gif *.GIF)",
-                                               "Tous les fichiers (*)"};
+                                               "Tous les fichiers (*)"}
+                                << "";
         QTest::newRow("piste") << int(TDialogueCheminQt::TUsage::EnregistrerPiste)
                                << "Enregistrer la piste"
                                << "Nom de la piste :"
-                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"};
+                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"} << "mon.anneau";
     }
     // The real dialogs, answered by a timer: French labels, their filters, the path chosen.
     void dialoguesReelsEnFrancais() {
@@ -162,9 +167,10 @@ class TestAtelier : public QObject {
         QFETCH(QString, nom);
         QFETCH(QString, bouton);
         QFETCH(QStringList, filtres);
+        QFETCH(QString, offert);
         EnregistrerBMP(TBitmap(640, 480), Chemin("piste.bmp"));
         TDialogueCheminQt reel(form.get(), TDialogueCheminQt::TUsage(usage));
-        QString titreVu, nomVu, boutonVu, annulerVu;
+        QString titreVu, nomVu, boutonVu, annulerVu, offertVu, dossierVu;
         QStringList filtresVus;
         QTimer::singleShot(5000, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -180,12 +186,19 @@ class TestAtelier : public QObject {
             filtresVus = d->nameFilters();
             auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
             if (!champ) return d->reject();
+            offertVu = champ->text();
+            dossierVu = d->directory().absolutePath();
             champ->setText(dossier->filePath("piste.bmp"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        std::string chemin;
+        std::string chemin = offert.isEmpty() ? std::string() : Chemin(qPrintable(offert));
         QVERIFY(reel.Executer(chemin));
         QCOMPARE(chemin, Chemin("piste.bmp"));
+        // A path offered opens its folder with its name typed.
+        if (!offert.isEmpty()) {
+            QCOMPARE(offertVu, offert);
+            QCOMPARE(dossierVu, QDir(dossier->path()).absolutePath());
+        }
         QCOMPARE(titreVu, titre);
         QCOMPARE(nomVu, nom);
         QCOMPARE(boutonVu, bouton);
@@ -536,6 +549,112 @@ class TestAtelier : public QObject {
         piste->suivantes = {""};
         form->EnregistrerPiste1->trigger();
         QCOMPARE(piste->offerts.back(), Chemin("mon anneau.pcr"));
+    }
+
+    // The terrain in use, named with its swatch at the right of the status bar while
+    // filling; the list opens below its box, not over it.
+    void terrainEnCoursEtListeSousLaBoite() {
+        form->PreparerDessin();
+        QVERIFY(form->LabelTerrain->isHidden());
+        form->ButtonRemplissageCircuit->click(); // nothing chosen: cliff
+        QCOMPARE(form->LabelTerrain->text(), QString("Terrain : Falaise"));
+        QVERIFY(!form->LabelTerrain->isHidden() && !form->EchantillonTerrain->isHidden());
+        pilote::Choisir(*form, "Route");
+        QCOMPARE(form->LabelTerrain->text(), QString("Terrain : Route"));
+        QCOMPARE(CouleurEcran(form->EchantillonTerrain->pixmap().toImage(), 5, 5), Route);
+        QVERIFY(form->StatusBarCircuit->geometry().contains(
+            form->LabelTerrain->mapTo(form.get(), QPoint(0, 0))));
+        form->ButtonContinu->click();
+        QVERIFY(form->LabelTerrain->isHidden() && form->EchantillonTerrain->isHidden());
+        form->Checkpoints1->trigger();
+        QVERIFY(form->LabelTerrain->isHidden());
+
+        QComboBox* liste = form->ComboBoxCouleur;
+        QCOMPARE(liste->currentText(), QString("Route"));
+        liste->showPopup();
+        QWidget* popup = liste->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int dessous = liste->mapToGlobal(liste->rect().bottomLeft()).y();
+        QVERIFY2(popup->geometry().top() >= dessous,
+                 qPrintable(QString("%1 %2").arg(popup->geometry().top()).arg(dessous)));
+        liste->hidePopup();
+    }
+
+    void checkpointProlongeJusquAuxMurs_data() {
+        QTest::addColumn<int>("decalage");
+        QTest::newRow("en travers") << 0;
+        QTest::newRow("en biais") << 60;
+    }
+    // A line drawn 4 pixels short of both walls of a road is carried to them: in the zone
+    // map written, the line spans the road, and the checker finds it closed.
+    void checkpointProlongeJusquAuxMurs() {
+        QFETCH(int, decalage);
+        form->PreparerDessin();
+        form->ButtonContinu->click();
+        Glisser(zone, {{0, 150}, {639, 150}});
+        Glisser(zone, {{0, 330}, {639, 330}});
+        pilote::Choisir(*form, "Falaise");
+        Cliquer(zone, {5, 5});
+        Cliquer(zone, {5, 470});
+        pilote::Choisir(*form, "Route");
+        Cliquer(zone, {320, 240});
+        // The road's first and last rows, away from the outlines' black.
+        int haut = 150, bas = 330;
+        while (Dessin().Pixel(300, haut) != Route)
+            ++haut;
+        while (Dessin().Pixel(300, bas) != Route)
+            --bas;
+        form->Checkpoints1->trigger();
+        Glisser(zone, {{300, haut + 4}, {300 + decalage, bas - 4}});
+        form->Departs1->trigger();
+        Cliquer(zone, {100, 240});
+        TOptionsVerification sansRecherche;
+        sansRecherche.ChercherTour = false;
+        form->DefinirOptionsVerification(sansRecherche);
+        piste->chemin = Chemin("droite");
+        form->EnregistrerPiste1->trigger();
+
+        const auto zones = LireBMP(Chemin("droite_zones.bmp"));
+        const TCouleur rouge = CouleursCheckpoints[0].Couleur;
+        // Along the line, from its middle out both ways: line colour up to the cliff.
+        const double dx = decalage, dy = bas - haut - 8, l = std::hypot(dx, dy);
+        const double mx = 300 + dx / 2, my = (haut + 4 + bas - 4) / 2.0;
+        for (const int sens : {-1, 1}) {
+            int t = 0;
+            for (;; ++t) {
+                const int x = static_cast<int>(std::lround(mx + sens * t * dx / l));
+                const int y = static_cast<int>(std::lround(my + sens * t * dy / l));
+                if (zones->Pixel(x, y) == Falaise) break;
+                QCOMPARE(zones->Pixel(x, y), rouge);
+            }
+            QVERIFY(t > (bas - haut) / 2);
+        }
+        const TRapportCircuit r = VerifierCircuit(Chemin("droite.pcr"), sansRecherche);
+        for (const TConstat& c : r.Constats)
+            QVERIFY2(c.Gravite == TGravite::Note, c.Message.c_str());
+    }
+
+    // A line that stops in the middle of the road, too far from the wall to be carried to
+    // it, gets the warning with its number; the closed finish line does not.
+    void trouDessineALaMainSignale() {
+        form->PreparerDessin();
+        pilote::DessinerAnneauSansLignes(*form);
+        Glisser(zone, {pilote::Centre + QPoint(0, 100), pilote::Centre + QPoint(0, 150)});
+        Glisser(zone, {pilote::Centre + QPoint(0, -210), pilote::Centre + QPoint(0, -100)});
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.ChercherTour = false;
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau");
+        form->EnregistrerPiste1->trigger();
+        TDialogueVerificationPiste* dialogue = form->DialogueVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
+        QCOMPARE(dialogue->LabelResume->text(), QString("Aucune erreur (1 avertissement(s))"));
+        QCOMPARE(dialogue->ListeConstats->item(0)->text(),
+                 QString("ligne 6, avertissement : le checkpoint 1 ne barre pas la route : on "
+                         "peut le contourner"));
+        for (int i = 1; i < dialogue->ListeConstats->count(); ++i)
+            QVERIFY(!dialogue->ListeConstats->item(i)->text().contains("contourner"));
     }
 
     // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the
