@@ -20,48 +20,65 @@ bool EstCouleurCheckpoint(TCouleur c) {
                        [c](const TCouleurCheckpoint& k) { return k.Couleur == c; });
 }
 
-// For every black pixel, the distance (in 8-connected steps through black pixels) to the
-// nearest pixel of a colour that `source` takes, and that colour. INT_MAX where none is
-// reached.
+// The black pixels of a drawing, numbered: the fields below are kept for them alone.
+struct TNoirs {
+    std::vector<int> Numero; // a pixel's number among the black ones, -1 for others
+    std::vector<int> Pixels; // the black pixels' indices, row by row
+};
+
+TNoirs Noirs(const TBitmap& d) {
+    TNoirs noirs{std::vector<int>(static_cast<std::size_t>(d.Width()) * d.Height(), -1), {}};
+    for (int y = 0; y < d.Height(); ++y) {
+        const std::uint32_t* ligne = d.Ligne(y);
+        for (int x = 0; x < d.Width(); ++x)
+            if (ligne[x] == TBitmap::Stocke(clNoir)) {
+                noirs.Numero[static_cast<std::size_t>(y) * d.Width() + x] =
+                    static_cast<int>(noirs.Pixels.size());
+                noirs.Pixels.push_back(y * d.Width() + x);
+            }
+    }
+    return noirs;
+}
+
+// For every black pixel (by its number), the distance in 8-connected steps through black
+// pixels to the nearest pixel of a colour that `source` takes, and that colour; INT_MAX
+// where none is reached.
 struct TChamp {
     std::vector<int> Distance;
     std::vector<TCouleur> Couleur;
 };
 
-template <class Source> TChamp Propager(const TBitmap& d, Source source) {
+template <class Source> TChamp Propager(const TBitmap& d, const TNoirs& noirs, Source source) {
     const int l = d.Width(), h = d.Height();
-    const std::size_t n = static_cast<std::size_t>(l) * static_cast<std::size_t>(h);
+    const std::size_t n = noirs.Pixels.size();
     TChamp champ{std::vector<int>(n, INT_MAX), std::vector<TCouleur>(n, clNoir)};
-    std::vector<int> file;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < l; ++x) {
-            if (d.Pixel(x, y) != clNoir) continue;
-            // The first neighbour that the source takes, in a fixed order: the result does
-            // not depend on anything but the drawing.
-            for (int dy = -1; dy <= 1 && champ.Distance[static_cast<std::size_t>(y) * l + x] > 1;
-                 ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const TCouleur c = d.Pixel(x + dx, y + dy);
-                    if (c == clInvalide || c == clNoir || !source(c)) continue;
-                    const std::size_t i = static_cast<std::size_t>(y) * l + x;
-                    champ.Distance[i] = 1;
-                    champ.Couleur[i] = c;
-                    file.push_back(y * l + x);
-                    break;
-                }
-        }
+    std::vector<int> file; // black pixels' numbers
+    for (std::size_t k = 0; k < n; ++k) {
+        const int x = noirs.Pixels[k] % l, y = noirs.Pixels[k] / l;
+        // The first neighbour that the source takes, in a fixed order: the result depends
+        // on nothing but the drawing.
+        for (int dy = -1; dy <= 1 && champ.Distance[k] > 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const TCouleur c = d.Pixel(x + dx, y + dy);
+                if (c == clInvalide || c == clNoir || !source(c)) continue;
+                champ.Distance[k] = 1;
+                champ.Couleur[k] = c;
+                file.push_back(static_cast<int>(k));
+                break;
+            }
+    }
     for (std::size_t tete = 0; tete < file.size(); ++tete) {
-        const int i = file[tete];
-        const int x = i % l, y = i / l;
+        const auto k = static_cast<std::size_t>(file[tete]);
+        const int x = noirs.Pixels[k] % l, y = noirs.Pixels[k] / l;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
                 const int vx = x + dx, vy = y + dy;
-                if (vx < 0 || vy < 0 || vx >= l || vy >= h || d.Pixel(vx, vy) != clNoir) continue;
-                const std::size_t v = static_cast<std::size_t>(vy) * l + vx;
-                if (champ.Distance[v] != INT_MAX) continue;
-                champ.Distance[v] = champ.Distance[static_cast<std::size_t>(i)] + 1;
-                champ.Couleur[v] = champ.Couleur[static_cast<std::size_t>(i)];
-                file.push_back(vy * l + vx);
+                if (vx < 0 || vy < 0 || vx >= l || vy >= h) continue;
+                const int v = noirs.Numero[static_cast<std::size_t>(vy) * l + vx];
+                if (v < 0 || champ.Distance[static_cast<std::size_t>(v)] != INT_MAX) continue;
+                champ.Distance[static_cast<std::size_t>(v)] = champ.Distance[k] + 1;
+                champ.Couleur[static_cast<std::size_t>(v)] = champ.Couleur[k];
+                file.push_back(v);
             }
     }
     return champ;
@@ -111,21 +128,20 @@ bool EstObstacle(TCouleur c) {
 }
 
 TBitmap CarteDesZones(const TBitmap& dessin) {
-    const TChamp proche = Propager(dessin, [](TCouleur) { return true; });
-    const TChamp obstacle = Propager(dessin, EstObstacle);
-    const TChamp ligne = Propager(dessin, EstCouleurCheckpoint);
+    const TNoirs noirs = Noirs(dessin);
+    const TChamp proche = Propager(dessin, noirs, [](TCouleur) { return true; });
+    const TChamp obstacle = Propager(dessin, noirs, EstObstacle);
+    const TChamp ligne = Propager(dessin, noirs, EstCouleurCheckpoint);
     TBitmap zones = dessin;
     const int l = dessin.Width();
-    for (int y = 0; y < dessin.Height(); ++y)
-        for (int x = 0; x < l; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * l + x;
-            if (dessin.Pixel(x, y) != clNoir || proche.Distance[i] == INT_MAX) continue;
-            const int limite = proche.Distance[i] + MargeContour;
-            const TChamp& gagnant = obstacle.Distance[i] <= limite ? obstacle
-                                    : ligne.Distance[i] <= limite  ? ligne
-                                                                   : proche;
-            zones.SetPixel(x, y, gagnant.Couleur[i]);
-        }
+    for (std::size_t k = 0; k < noirs.Pixels.size(); ++k) {
+        if (proche.Distance[k] == INT_MAX) continue;
+        const int limite = proche.Distance[k] + MargeContour;
+        const TChamp& gagnant = obstacle.Distance[k] <= limite ? obstacle
+                                : ligne.Distance[k] <= limite  ? ligne
+                                                               : proche;
+        zones.SetPixel(noirs.Pixels[k] % l, noirs.Pixels[k] / l, gagnant.Couleur[k]);
+    }
     return zones;
 }
 

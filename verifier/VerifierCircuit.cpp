@@ -628,10 +628,17 @@ class TVerificateur {
                 g = e->effet.Valeur1;
             genres[c] = g;
         }
-        std::vector<int> genre(n, -1);
-        for (int y = 1; y < h; ++y)
-            for (int x = 1; x < l; ++x)
-                genre[static_cast<std::size_t>(y) * l + x] = genres[z.Pixel(x, y)];
+        std::vector<std::int16_t> genre(n, -1);
+        for (int y = 1; y < h; ++y) {
+            // A zone map is made of long runs of one colour: one lookup a run.
+            TCouleur avant = clInvalide;
+            std::int16_t g = -1;
+            for (int x = 1; x < l; ++x) {
+                const TCouleur c = z.Pixel(x, y);
+                if (c != avant) avant = c, g = static_cast<std::int16_t>(genres[c]);
+                genre[static_cast<std::size_t>(y) * l + x] = g;
+            }
+        }
         const auto voisins = [&](std::size_t i, auto&& f) {
             const int x = static_cast<int>(i % l), y = static_cast<int>(i / l);
             for (int dy = -1; dy <= 1; ++dy)
@@ -662,7 +669,8 @@ class TVerificateur {
         };
         std::vector<int> morceau, region;
         const int morceaux = parties([&](std::size_t i) { return genre[i] > 0; }, morceau);
-        parties([&](std::size_t i) { return genre[i] == 0; }, region);
+        // The free regions serve the test that needs three checkpoints.
+        if (nb >= 3) parties([&](std::size_t i) { return genre[i] == 0; }, region);
 
         // Each piece of a line: its checkpoint, whether its sides stay apart, the free
         // regions beside it.
@@ -675,7 +683,8 @@ class TVerificateur {
         std::vector<std::vector<std::size_t>> pixels(static_cast<std::size_t>(morceaux));
         for (std::size_t i = 0; i < n; ++i)
             if (morceau[i] >= 0) pixels[static_cast<std::size_t>(morceau[i])].push_back(i);
-        std::vector<int> bord(n, -1), vu(n, -1); // stamped with the piece's number
+        // Beside piece p: 2 p, then 2 p + 1 once its side is walked.
+        std::vector<int> bord(n, -1);
         for (int p = 0; p < morceaux; ++p) {
             TMorceau& mp = m[static_cast<std::size_t>(p)];
             const auto& px = pixels[static_cast<std::size_t>(p)];
@@ -683,21 +692,23 @@ class TVerificateur {
             std::vector<std::size_t> rive;
             for (const std::size_t i : px)
                 voisins(i, [&](std::size_t v) {
-                    if (genre[v] < 0 || genre[v] == mp.k || bord[v] == p) return;
-                    bord[v] = p;
+                    if (genre[v] < 0 || genre[v] == mp.k || bord[v] == 2 * p ||
+                        bord[v] == 2 * p + 1)
+                        return;
+                    bord[v] = 2 * p;
                     rive.push_back(v);
-                    if (genre[v] == 0) mp.regions.insert(region[v]);
+                    if (genre[v] == 0 && !region.empty()) mp.regions.insert(region[v]);
                 });
             int composantes = 0;
             for (const std::size_t r : rive) {
-                if (vu[r] == p) continue;
+                if (bord[r] == 2 * p + 1) continue;
                 ++composantes;
-                vu[r] = p;
+                bord[r] = 2 * p + 1;
                 std::vector<std::size_t> file{r};
                 for (std::size_t t = 0; t < file.size(); ++t)
                     voisins(file[t], [&](std::size_t v) {
-                        if (bord[v] == p && vu[v] != p) {
-                            vu[v] = p;
+                        if (bord[v] == 2 * p) {
+                            bord[v] = 2 * p + 1;
                             file.push_back(v);
                         }
                     });
