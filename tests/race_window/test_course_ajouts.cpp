@@ -20,10 +20,12 @@
 
 namespace {
 
-// Whether the window shows the race's render buffer pixel for pixel.
+// Whether the window shows the race's render buffer pixel for pixel; in a race with a
+// computer or a lap target, with the banner, the news and the ring drawn over it.
 bool MontreLePlateau(TCourseMain& w) {
     const QImage g = Capture(w);
-    const TBitmap& r = *w.Partie()->Rendu;
+    TBitmap r = *w.Partie()->Rendu;
+    if (w.Deroulement().Etendue()) DessinerSuivi(r, *w.Partie(), w.Suivi());
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (Couleur(g.pixel(x, y)) != r.Pixel(x, y)) return false;
@@ -132,7 +134,8 @@ class TestCourseAjouts : public QObject {
     }
 
     // Computers alone race to the lap target, the result box says who won, the race then
-    // stops: equal cars from equal starts share the win.
+    // stops: equal cars from equal starts share the win. Laps are told over the board: the
+    // result is the only box.
     void courseDOrdinateursJusquAuBut() {
         TBoiteMessageTemporaire boite;
         TCourseMain& w = Ouvrir(EnteteCourse(2, 2, TNiveau::Champion, 2));
@@ -145,10 +148,12 @@ class TestCourseAjouts : public QObject {
                  resultat.c_str());
         QVERIFY(resultat.find("\n\n1. Ordinateur 1 (rouge) : 2 tours, ") != std::string::npos);
         QVERIFY(resultat.find("\n1. Ordinateur 2 (bleu) : 2 tours, ") != std::string::npos);
-        int tours = 0;
-        for (const auto& m : boite->messages)
-            tours += m.texte.rfind("Vous avez fait ", 0) == 0;
-        QCOMPARE(tours, 4);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        const std::vector<TAnnonce> tours = {{0, "Ordinateur 1 (rouge) : tour 1 sur 2"},
+                                             {1, "Ordinateur 2 (bleu) : tour 1 sur 2"},
+                                             {0, "Ordinateur 1 (rouge) : tour 2 sur 2"},
+                                             {1, "Ordinateur 2 (bleu) : tour 2 sur 2"}};
+        QVERIFY(w.Deroulement().Annonces() == tours);
         QTest::qWait(1500); // nobody plays any more
         QCOMPARE(w.Deroulement().Journal().Taille(), coups);
         QVERIFY(!w.OrdinateurAuVolant());
