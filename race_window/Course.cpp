@@ -133,8 +133,8 @@ void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     }
     // The aids go over a copy: the render buffer stays the board the rules drew.
     TBitmap copie = *partie_->Rendu;
-    DessinerAides(copie, aides_, *partie_, deroulement_, ligne_);
-    if (suivi) DessinerSuivi(copie, *partie_, Suivi());
+    const TSuiviCourse s = suivi ? Suivi() : TSuiviCourse{};
+    DessinerAides(copie, aides_, *partie_, deroulement_, ligne_, suivi ? &s : nullptr);
     surface.CopierImage(copie);
 }
 

@@ -83,13 +83,15 @@ std::string TexteLigne(const TLigneIdeale& ligne) {
 } // namespace
 
 void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& partie,
-                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne) {
+                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne,
+                   const TSuiviCourse* suivi) {
     if (aides.Traces)
         DessinerTraces(copie, partie, deroulement.Journal().Coups(),
                        [](std::uint8_t j) { return CouleurJoueur(j, 5); });
     if (aides.Ligne && ligne.Prete && ligne.Trace)
         DessinerLigne(copie, *ligne.Trace,
                       CouleurJoueur(static_cast<std::uint8_t>(std::max(ligne.Joueur, 0)), 5));
+    if (suivi) DessinerSuivi(copie, partie, *suivi);
     if (!aides.Ligne && !aides.Classement && !aides.Aide) return;
     // Text goes through Qt, straight into the copy's words (RGBX8888).
     QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),
