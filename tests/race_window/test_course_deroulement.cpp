@@ -1,6 +1,7 @@
 // The course of a race beyond one move: when it ends with players that stopped, laps told
 // instead of boxed, the player to move named, computers that can make no lap skipped, and
 // the same skips in take-backs and replays.
+#include "../engine/Piste.h"
 #include "BoiteMessage.h"
 #include "Course_Deroulement.h"
 #include "Course_Moteur.h"
@@ -16,29 +17,21 @@ namespace {
 
 constexpr TCouleur Falaise = 0x00639C, Arrivee = 0x0000FF;
 
-void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            b.SetPixel(x, y, c);
-}
-
 // A white corridor between cliffs (above y 150, below y 330) with a red finish bar at x 170
 // to 173; starts at x 165, 5 pixels before it. In a pocket, the bar is walled in by cliffs
 // on every side: no car can reach it.
 TRenseignementCircuit Couloir(bool poche) {
-    auto zones = std::make_shared<TBitmap>(640, 480, clBlanc);
-    Rectangle(*zones, 0, 0, 640, 150, Falaise);
-    Rectangle(*zones, 0, 331, 640, 480, Falaise);
+    TPisteTest piste({TEffet{static_cast<std::int32_t>(Falaise), geObstacle, 0, 0, 0},
+                      TEffet{static_cast<std::int32_t>(Arrivee), geCheckpoint, 1, 0, 0}},
+                     1);
+    piste.PeindreRectangle(0, 0, 639, 149, Falaise);
+    piste.PeindreRectangle(0, 331, 639, 479, Falaise);
     if (poche) {
-        Rectangle(*zones, 400, 200, 460, 280, Falaise);
-        Rectangle(*zones, 420, 220, 440, 260, Arrivee);
+        piste.PeindreRectangle(400, 200, 459, 279, Falaise);
+        piste.PeindreRectangle(420, 220, 439, 259, Arrivee);
     } else
-        Rectangle(*zones, 170, 150, 174, 331, Arrivee);
-    TRenseignementCircuit c;
-    c.Zones = zones;
-    c.Effets = {TEffet{static_cast<std::int32_t>(Falaise), geObstacle, 0, 0, 0},
-                TEffet{static_cast<std::int32_t>(Arrivee), geCheckpoint, 1, 0, 0}};
-    c.NbCheckpoints = 1;
+        piste.PeindreRectangle(170, 150, 173, 330, Arrivee);
+    TRenseignementCircuit c = piste.partie.Circuit;
     for (int k = 1; k <= 8; ++k)
         c.Departs[k] = TPoint{165, 160 + 20 * k};
     return c;
