@@ -383,12 +383,14 @@ class TestCourseAjouts : public QObject {
             QCOMPARE(personne[i], std::string(toursPersonne[i]));
         for (std::size_t i = 0; i < ordinateur.size(); ++i)
             QCOMPARE(ordinateur[i], std::string(toursOrdinateur[i]));
-        // Turn after turn, the caption named the one to move (the pointer is over the road).
+        // Turn after turn, the caption named the one to move, before the colour under the
+        // pointer (where the person last pressed).
         QVERIFY(titres.size() >= 4);
         for (int i = 0; i < titres.size(); ++i)
-            QCOMPARE(titres[i], i % 2 == 0
-                                    ? QStringLiteral("Virolac - Ordinateur 2 (bleu) - $FFFFFF")
-                                    : QStringLiteral("Virolac - Joueur 1 (rouge) - $FFFFFF"));
+            QVERIFY2(titres[i].startsWith(i % 2 == 0
+                                              ? QStringLiteral("Virolac - Ordinateur 2 (bleu) - $")
+                                              : QStringLiteral("Virolac - Joueur 1 (rouge) - $")),
+                     qPrintable(titres[i]));
         // Over: the banner gives the result, the caption names nobody.
         QVERIFY(w.Suivi().Bandeau);
         QCOMPARE(w.Suivi().Bandeau->Texte + "\n", resultat.substr(0, resultat.find('\n') + 1));
@@ -417,9 +419,9 @@ class TestCourseAjouts : public QObject {
             QCOMPARE(w.Suivi().Bandeau->Texte, std::string(bandeaux[k]));
             const int suivant = (k + 1) % 3;
             QCOMPARE(w.Suivi().Bandeau->Joueur, suivant);
-            // The banner's panel, centred at the top: the player's own colour.
+            // The banner's panel, centred at the top (above its text): the player's own colour.
             const QImage g = Capture(w);
-            QCOMPARE(Couleur(g.pixel(320, 8)),
+            QCOMPARE(Couleur(g.pixel(320, 7)),
                      CouleurJoueur(static_cast<std::uint8_t>(suivant), 5));
             QVERIFY(MontreLePlateau(w));
         }
