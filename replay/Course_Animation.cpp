@@ -151,13 +151,13 @@ std::uint8_t TPaletteGif::Index(TCouleur c) const {
 TGifAnime::TGifAnime(const std::string& chemin, int largeur, int hauteur, TPaletteGif palette)
     : TGifAnime(
           [&] {
-              TSortie fichier;
+              TSortieCommande fichier;
               fichier.Chemin = chemin;
               return fichier;
           }(),
           largeur, hauteur, std::move(palette)) {}
 
-TGifAnime::TGifAnime(const TSortie& sortie, int largeur, int hauteur, TPaletteGif palette)
+TGifAnime::TGifAnime(const TSortieCommande& sortie, int largeur, int hauteur, TPaletteGif palette)
     : sortie_(sortie), chemin_(sortie.Chemin), largeur_(largeur), hauteur_(hauteur),
       palette_(std::move(palette)) {
     const std::string& chemin = chemin_;

@@ -51,7 +51,7 @@ class TGifEcriture;
 class TGifAnime {
   public:
     TGifAnime(const std::string& chemin, int largeur, int hauteur, TPaletteGif palette);
-    TGifAnime(const TSortie& sortie, int largeur, int hauteur, TPaletteGif palette);
+    TGifAnime(const TSortieCommande& sortie, int largeur, int hauteur, TPaletteGif palette);
     ~TGifAnime();
     TGifAnime(const TGifAnime&) = delete;
     TGifAnime& operator=(const TGifAnime&) = delete;
@@ -66,7 +66,7 @@ class TGifAnime {
     void EcrireImage(int gauche, int haut, int largeur, int hauteur, int centiemes,
                      const TBitmap& image, bool transparence);
 
-    TSortie sortie_;
+    TSortieCommande sortie_;
     std::string chemin_;
     int largeur_, hauteur_;
     TPaletteGif palette_;

@@ -183,10 +183,10 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
     }
     // The picture's name is checked before the search, which may take long: never over the
     // track or its images, never a folder.
-    std::optional<TSortie> sortieTrace;
+    std::optional<TSortieCommande> sortieTrace;
     if (!trace.empty()) {
         try {
-            const std::vector<TSortie> sorties = ExaminerSorties({trace});
+            const std::vector<TSortieCommande> sorties = ExaminerSorties({trace});
             RefuserEntrees(sorties, EntreesCircuit(fichiers.front()));
             sortieTrace = sorties.front();
         } catch (const std::exception& e) {

@@ -102,9 +102,9 @@ void EcrireFlux(const std::string& chemin, const char* p, std::size_t taille) {
 
 } // namespace
 
-TSortie ExaminerSortie(const std::string& chemin) {
+TSortieCommande ExaminerSortie(const std::string& chemin) {
     if (chemin.empty() || chemin.find('\0') != std::string::npos) EchecCreation(chemin);
-    TSortie s;
+    TSortieCommande s;
     s.Chemin = chemin;
     struct stat lien {};
     if (::lstat(chemin.c_str(), &lien) != 0) {
@@ -135,11 +135,11 @@ TSortie ExaminerSortie(const std::string& chemin) {
     Refuser(chemin, "n'est ni un fichier, ni un tube, ni un terminal");
 }
 
-std::vector<TSortie> ExaminerSorties(const std::vector<std::string>& chemins) {
-    std::vector<TSortie> sorties;
+std::vector<TSortieCommande> ExaminerSorties(const std::vector<std::string>& chemins) {
+    std::vector<TSortieCommande> sorties;
     for (const std::string& chemin : chemins) {
-        TSortie s = ExaminerSortie(chemin);
-        for (const TSortie& avant : sorties)
+        TSortieCommande s = ExaminerSortie(chemin);
+        for (const TSortieCommande& avant : sorties)
             if (s.Noeud == avant.Noeud && s.Emplacement == avant.Emplacement)
                 Refuser(chemin, "est aussi la sortie " + avant.Chemin);
         sorties.push_back(std::move(s));
@@ -147,21 +147,21 @@ std::vector<TSortie> ExaminerSorties(const std::vector<std::string>& chemins) {
     return sorties;
 }
 
-void RefuserEntrees(const std::vector<TSortie>& sorties,
+void RefuserEntrees(const std::vector<TSortieCommande>& sorties,
                     const std::vector<TIdentiteFichier>& entrees) {
-    for (const TSortie& s : sorties)
+    for (const TSortieCommande& s : sorties)
         for (const TIdentiteFichier& e : entrees)
             if (s.Noeud && s.Noeud->first == e.Peripherique && s.Noeud->second == e.Noeud)
                 Refuser(s.Chemin, "est aussi une entrée");
 }
 
-void EcrireSortie(const TSortie& sortie, const void* octets, std::size_t taille) {
+void EcrireSortie(const TSortieCommande& sortie, const void* octets, std::size_t taille) {
     if (sortie.Genre == TGenreSortie::Flux)
         EcrireFlux(sortie.Chemin, static_cast<const char*>(octets), taille);
     else
         EcrireFichierSur(sortie.Chemin, octets, taille);
 }
 
-void EcrireSortie(const TSortie& sortie, const std::string& octets) {
+void EcrireSortie(const TSortieCommande& sortie, const std::string& octets) {
     EcrireSortie(sortie, octets.data(), octets.size());
 }

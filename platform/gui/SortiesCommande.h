@@ -16,7 +16,7 @@ enum class TGenreSortie {
     Flux     // a pipe, a terminal or another character device: written into, never replaced
 };
 
-struct TSortie {
+struct TSortieCommande {
     std::string Chemin; // as the command line gave it
     TGenreSortie Genre = TGenreSortie::Fichier;
     // Where the name leads once its links are followed: the device and inode of what is
@@ -30,17 +30,17 @@ struct TSortie {
 // lien symbolique qui ne mène à rien", "... une boucle de liens symboliques", "... un
 // périphérique bloc" or "... une socket"; and "Impossible de créer le fichier X" when the
 // folder it would be made in is not there.
-TSortie ExaminerSortie(const std::string& chemin);
+TSortieCommande ExaminerSortie(const std::string& chemin);
 // Every output examined; a second one leading where an earlier one leads is refused ("la
 // sortie Y est aussi la sortie X").
-std::vector<TSortie> ExaminerSorties(const std::vector<std::string>& chemins);
+std::vector<TSortieCommande> ExaminerSorties(const std::vector<std::string>& chemins);
 // Refuses, before any work, an output that leads to one of the run's inputs, the files
 // read (their links followed): "la sortie X est aussi une entrée".
-void RefuserEntrees(const std::vector<TSortie>& sorties,
+void RefuserEntrees(const std::vector<TSortieCommande>& sorties,
                     const std::vector<TIdentiteFichier>& entrees);
 
 // Writes the bytes, built in full beforehand: a file through a temporary file renamed into
 // place, a stream opened without being created or cut (a pipe waits for its reader). A
 // reader that goes away is an error, not a signal that ends the program.
-void EcrireSortie(const TSortie& sortie, const void* octets, std::size_t taille);
-void EcrireSortie(const TSortie& sortie, const std::string& octets);
+void EcrireSortie(const TSortieCommande& sortie, const void* octets, std::size_t taille);
+void EcrireSortie(const TSortieCommande& sortie, const std::string& octets);

@@ -164,10 +164,10 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         std::vector<std::string> noms;
         for (const std::string* nom : {&a->Gif, &a->Png})
             if (!nom->empty()) noms.push_back(*nom);
-        const std::vector<TSortie> sorties = ExaminerSorties(noms);
+        const std::vector<TSortieCommande> sorties = ExaminerSorties(noms);
         const auto sortieDe = [&](const std::string& nom) {
             return *std::find_if(sorties.begin(), sorties.end(),
-                                 [&](const TSortie& s) { return s.Chemin == nom; });
+                                 [&](const TSortieCommande& s) { return s.Chemin == nom; });
         };
         if (const auto rejeu = IdentiteFichier(a->Fichier)) RefuserEntrees(sorties, {*rejeu});
 

@@ -186,7 +186,7 @@ TEST_F(Sorties, UnTerminalEstEcrit) {
     ::tcgetattr(fd, &t);
     ::cfmakeraw(&t);
     ::tcsetattr(fd, TCSANOW, &t);
-    const TSortie sortie = ExaminerSortie(esclave);
+    const TSortieCommande sortie = ExaminerSortie(esclave);
     EXPECT_EQ(sortie.Genre, TGenreSortie::Flux);
     EcrireSortie(sortie, std::string("GIF89a"));
     char lu[16] = {};
