@@ -152,6 +152,9 @@ void VerifierEmpreinte(const TRejeu& rejeu, const TPisteLue& piste);
 // recorded in `messages`, never shown. Throws ERejeuRefuse when the track does not load or
 // has no zone map.
 TRenseignementCircuit ChargerPisteRejeu(const TPisteLue& piste, std::vector<std::string>& messages);
+// The same for the track file at `cheminPiste`, read now.
+TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
+                                        std::vector<std::string>& messages);
 
 // What replaying a race gives.
 struct TCourseRejouee {

@@ -122,6 +122,11 @@ TRenseignementCircuit ChargerPisteRejeu(const TPisteLue& piste,
     return circuit;
 }
 
+TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
+                                        std::vector<std::string>& messages) {
+    return ChargerPisteRejeu(TPisteLue(cheminPiste), messages);
+}
+
 TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& rejeu,
                             const TSuiviRejeu& suivi) {
     const TEnteteRejeu& entete = rejeu.Entete;
