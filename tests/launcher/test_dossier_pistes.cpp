@@ -1,6 +1,7 @@
 // The per-user tracks folder: where it is, its first filling, never a user's file replaced.
 #include "DossierDeTest.h"
 #include "DossierPistes.h"
+#include "EtatEntree.h"
 
 #include <gtest/gtest.h>
 
@@ -155,21 +156,6 @@ TEST_F(DossierPistes, UnePisteDeLUtilisateurResteAuMilieuDesPistesFournies) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 6);
 }
 
-// What an entry is, to the byte: its kind and inode, where a link leads, what a folder
-// holds, what a file holds.
-std::string Empreinte(const fs::path& chemin) {
-    struct stat etat {};
-    if (::lstat(chemin.c_str(), &etat) != 0) return "rien";
-    std::string e = std::to_string(etat.st_mode) + " " + std::to_string(etat.st_ino) + " " +
-                    std::to_string(etat.st_rdev);
-    if (S_ISLNK(etat.st_mode)) e += " -> " + fs::read_symlink(chemin).string();
-    if (S_ISDIR(etat.st_mode))
-        for (const auto& entree : fs::directory_iterator(chemin))
-            e += " [" + entree.path().filename().string() + " " + Lire(entree.path()) + "]";
-    if (S_ISREG(etat.st_mode)) e += " " + Lire(chemin);
-    return e;
-}
-
 // A bundled name taken by something that is not a file the user may have as a file: it
 // stays exactly as it was, one warning names it, the rest is copied.
 TEST_F(DossierPistes, UnNomPrisParAutreChoseQuUnFichierResteTelQuel) {
@@ -206,9 +192,9 @@ TEST_F(DossierPistes, UnNomPrisParAutreChoseQuUnFichierResteTelQuel) {
             fs::create_directories(dossier_);
             const fs::path pris = dossier_ / nom;
             c.faire(pris);
-            const std::string avant = Empreinte(pris);
+            const std::string avant = EtatEntree(pris);
             const TPreparationPistes p = PreparerDossierPistes(dossier_, fournies_);
-            EXPECT_EQ(Empreinte(pris), avant);
+            EXPECT_EQ(EtatEntree(pris), avant);
             ASSERT_EQ(p.Avertissements.size(), 1u);
             EXPECT_EQ(p.Avertissements[0], "« " + pris.string() +
                                                " » n'est pas un fichier : il reste tel quel et le "
@@ -218,7 +204,7 @@ TEST_F(DossierPistes, UnNomPrisParAutreChoseQuUnFichierResteTelQuel) {
             EXPECT_EQ(Lire(dossier_ / "ovale.pcr"), Lire(fournies_ / "ovale.pcr"));
             // Told once: the track is on the list, the next start is silent.
             EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).Avertissements.empty());
-            EXPECT_EQ(Empreinte(pris), avant);
+            EXPECT_EQ(EtatEntree(pris), avant);
         }
 }
 

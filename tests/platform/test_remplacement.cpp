@@ -4,6 +4,7 @@
 #include "DossierDeTest.h"
 #include "EcritureSure.h"
 #include "Erreurs.h"
+#include "EtatEntree.h"
 #include "FabriqueImages.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,6 @@ class Remplacement : public ::testing::Test {
     fs::path dossier_;
     TBoiteMessageTemporaire boite_;
 };
-
-// What a name holds, for "left as it was": its kind and inode, where a link leads, the bytes.
-std::string Etat(const std::string& chemin) {
-    struct stat e {};
-    if (::lstat(chemin.c_str(), &e) != 0) return "rien";
-    std::string t = std::to_string(e.st_mode) + " " + std::to_string(e.st_ino);
-    if (S_ISLNK(e.st_mode)) t += " -> " + fs::read_symlink(chemin).string();
-    if (S_ISREG(e.st_mode)) t += " " + LireFichier(chemin);
-    return t;
-}
 
 } // namespace
 
@@ -118,14 +109,14 @@ TEST_F(Remplacement, UneEcritureSansRemplacementNeRemplaceRien) {
         SCOPED_TRACE(quoi);
         fs::remove_all(Chemin("pris"));
         faire(Chemin("pris"));
-        const std::string avant = Etat(Chemin("pris"));
+        const std::string avant = EtatEntree(Chemin("pris"));
         try {
             EcrireFichierSur(Chemin("pris"), std::string("nouveau"), TRemplacement::Interdit);
             ADD_FAILURE() << "écrit";
         } catch (const EFichierExistant& e) {
             EXPECT_STREQ(e.what(), "Le fichier pris existe déjà");
         }
-        EXPECT_EQ(Etat(Chemin("pris")), avant);
+        EXPECT_EQ(EtatEntree(Chemin("pris")), avant);
         EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 1);
     }
     EcrireFichierSur(Chemin("libre"), std::string("nouveau"), TRemplacement::Interdit);
@@ -144,9 +135,9 @@ TEST_F(Remplacement, SeulUnFichierOrdinaireEstRemplace) {
         SCOPED_TRACE(quoi);
         fs::remove_all(Chemin("x.img"));
         faire(Chemin("x.img"));
-        const std::string avant = Etat(Chemin("x.img"));
+        const std::string avant = EtatEntree(Chemin("x.img"));
         EXPECT_THROW(EcrireFichierSur(Chemin("x.img"), std::string("nouveau")), EFCreateError);
-        EXPECT_EQ(Etat(Chemin("x.img")), avant);
+        EXPECT_EQ(EtatEntree(Chemin("x.img")), avant);
         EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 1);
     }
 }

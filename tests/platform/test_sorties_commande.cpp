@@ -2,6 +2,7 @@
 // examined, streams written into and never replaced, outputs that are inputs or repeat.
 #include "DossierDeTest.h"
 #include "Erreurs.h"
+#include "EtatEntree.h"
 #include "FabriqueImages.h"
 #include "SortiesCommande.h"
 
@@ -39,16 +40,6 @@ std::string Refus(const std::function<void()>& f) {
         return e.what();
     }
     return "";
-}
-
-// Kind, inode and device numbers of a name, and where a link leads.
-std::string Noeud(const std::string& chemin) {
-    struct stat e {};
-    if (::lstat(chemin.c_str(), &e) != 0) return "rien";
-    std::string t = std::to_string(e.st_mode) + " " + std::to_string(e.st_ino) + " " +
-                    std::to_string(e.st_rdev);
-    if (S_ISLNK(e.st_mode)) t += " -> " + fs::read_symlink(chemin).string();
-    return t;
 }
 
 // Everything a reader gets from a pipe, read on a thread of its own.
@@ -123,14 +114,14 @@ TEST_F(Sorties, ChaqueGenreDeNom) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const std::string chemin = Chemin(c.nom);
-        const std::string avant = Noeud(chemin);
+        const std::string avant = EtatEntree(chemin);
         if (c.genre) {
             EXPECT_EQ(ExaminerSortie(chemin).Genre, *c.genre);
         } else {
             EXPECT_EQ(Refus([&] { ExaminerSortie(chemin); }),
                       "la sortie " + chemin + " " + c.refus);
         }
-        EXPECT_EQ(Noeud(chemin), avant);
+        EXPECT_EQ(EtatEntree(chemin), avant);
     }
     // A folder that is not there: the usual creation error, before any work.
     EXPECT_EQ(Refus([&] { ExaminerSortie(Chemin("absent/x.png")); }),
@@ -142,20 +133,20 @@ TEST_F(Sorties, ChaqueGenreDeNom) {
 // and the link stays.
 TEST_F(Sorties, UnTubeEstEcritSansEtreRemplace) {
     ASSERT_EQ(::mkfifo(Chemin("tube").c_str(), 0644), 0);
-    const std::string avant = Noeud(Chemin("tube"));
+    const std::string avant = EtatEntree(Chemin("tube"));
     const std::string octets(300000, 'g'); // more than a pipe holds at once
     TLecteurTube lecteur(Chemin("tube"));
     EcrireSortie(ExaminerSortie(Chemin("tube")), octets);
     lecteur.Attendre();
     EXPECT_EQ(lecteur.lu, octets);
-    EXPECT_EQ(Noeud(Chemin("tube")), avant);
+    EXPECT_EQ(EtatEntree(Chemin("tube")), avant);
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 1);
 
     EcrireFichier(Chemin("vrai.png"), "ancien");
     fs::create_symlink("vrai.png", Chemin("lien.png"));
-    const std::string lien = Noeud(Chemin("lien.png"));
+    const std::string lien = EtatEntree(Chemin("lien.png"));
     EcrireSortie(ExaminerSortie(Chemin("lien.png")), std::string("nouveau"));
-    EXPECT_EQ(Noeud(Chemin("lien.png")), lien);
+    EXPECT_EQ(EtatEntree(Chemin("lien.png")), lien);
     EXPECT_EQ(LireFichier(Chemin("vrai.png")), "nouveau");
 }
 
@@ -163,14 +154,14 @@ TEST_F(Sorties, UnTubeEstEcritSansEtreRemplace) {
 // it, and the pipe still a pipe.
 TEST_F(Sorties, UnLecteurQuiPartEstUneErreur) {
     ASSERT_EQ(::mkfifo(Chemin("tube").c_str(), 0644), 0);
-    const std::string avant = Noeud(Chemin("tube"));
+    const std::string avant = EtatEntree(Chemin("tube"));
     TLecteurTube lecteur(Chemin("tube"), 10);
     EXPECT_EQ(
         Refus([&] { EcrireSortie(ExaminerSortie(Chemin("tube")), std::string(1 << 20, 'g')); }),
         "Impossible d'écrire dans la sortie " + Chemin("tube"));
     lecteur.Attendre();
     EXPECT_EQ(lecteur.lu, std::string(10, 'g'));
-    EXPECT_EQ(Noeud(Chemin("tube")), avant);
+    EXPECT_EQ(EtatEntree(Chemin("tube")), avant);
 }
 
 // A terminal is written into: here a pseudo-terminal, read back on its other side.
@@ -206,9 +197,9 @@ TEST_F(Sorties, UnTerminalEstEcrit) {
 TEST_F(Sorties, UnPeripheriqueResteUnPeripherique) {
     if (::geteuid() != 0) GTEST_SKIP() << "seul root peut créer un nœud de périphérique";
     ASSERT_EQ(::mknod(Chemin("nul").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
-    const std::string avant = Noeud(Chemin("nul"));
+    const std::string avant = EtatEntree(Chemin("nul"));
     EcrireSortie(ExaminerSortie(Chemin("nul")), std::string(5000, 'g'));
-    EXPECT_EQ(Noeud(Chemin("nul")), avant);
+    EXPECT_EQ(EtatEntree(Chemin("nul")), avant);
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 1);
 }
 

@@ -26,29 +26,6 @@ class TDialogueFixe : public TDialogueRejeu {
     std::string nom_;
 };
 
-// A straight corridor: cliffs above y 150 and below y 330, a finish bar at x 170..173.
-QImage Zones() {
-    QImage zones(640, 480, QImage::Format_RGB32);
-    zones.fill(Qt::white);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            if (y < 150 || y > 330)
-                zones.setPixelColor(x, y, QColor(156, 99, 0));
-            else if (x >= 170 && x <= 173)
-                zones.setPixelColor(x, y, QColor(255, 0, 0));
-        }
-    return zones;
-}
-
-QByteArray TextePiste(int xDepart) {
-    QByteArray texte = "nom Couloir\nimage image.bmp\nzones zones.bmp\n"
-                       "effet $00639C 1 0 0 0\neffet $0000FF 4 1 0 0\nnb_checkpoints 1\n";
-    for (int k = 1; k <= 8; ++k)
-        texte += "depart " + QByteArray::number(k) + " " + QByteArray::number(xDepart) + " " +
-                 QByteArray::number(160 + 20 * k) + "\n";
-    return texte;
-}
-
 } // namespace
 
 class TestCourseEnregistrement : public QObject {
@@ -84,8 +61,8 @@ class TestCourseEnregistrement : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(Zones().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TextePiste(130)));
+        QVERIFY(ZonesCouloir().save("zones.bmp"));
+        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
     void cleanup() { fenetre_.reset(); }
@@ -132,7 +109,7 @@ class TestCourseEnregistrement : public QObject {
         JouerAuCentre();
         JouerAuCentre();
         const std::string piste = LireFichier("couloir.pcr"), zones = LireFichier("zones.bmp");
-        QVERIFY(EcrireTexte("couloir.pcr", TextePiste(100)));
+        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir(100)));
         QImage murs(640, 480, QImage::Format_RGB32);
         murs.fill(QColor(156, 99, 0));
         QVERIFY(murs.save("zones.bmp"));

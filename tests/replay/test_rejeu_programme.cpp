@@ -5,6 +5,7 @@
 #include "Course_Animation.h"
 #include "Course_Rejeu.h"
 #include "Course_Sortie.h"
+#include "ExecutionRejeu.h"
 #include "Rejeu_Programme.h"
 
 #include <QImage>
@@ -59,17 +60,6 @@ std::vector<TBitmap> LireImagesGIF(const std::string& chemin) {
     }
     DGifCloseFile(gif, &erreur);
     return images;
-}
-
-struct TResultat {
-    int code;
-    std::string sortie, erreurs;
-};
-
-TResultat Executer(const std::vector<std::string>& arguments) {
-    std::ostringstream sortie, erreurs;
-    const int code = ExecuterRejeu(arguments, sortie, erreurs);
-    return {code, sortie.str(), erreurs.str()};
 }
 
 class Programme : public Bac {

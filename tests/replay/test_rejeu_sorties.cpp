@@ -6,6 +6,8 @@
 #include "Course_Animation.h"
 #include "Course_Rejeu.h"
 #include "Course_Sortie.h"
+#include "EtatEntree.h"
+#include "ExecutionRejeu.h"
 #include "Rejeu_Programme.h"
 
 #include <gtest/gtest.h>
@@ -26,34 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TResultat {
-    int code;
-    std::string sortie, erreurs;
-};
-
-TResultat Executer(const std::vector<std::string>& arguments) {
-    std::ostringstream sortie, erreurs;
-    const int code = ExecuterRejeu(arguments, sortie, erreurs);
-    return {code, sortie.str(), erreurs.str()};
-}
-
-// Every entry of the folder: its kind and inode, where a link leads, a file's bytes (their
-// SHA-256).
-std::map<std::string, std::string> Dossier() {
-    std::map<std::string, std::string> entrees;
-    for (const auto& e : fs::directory_iterator(".")) {
-        const std::string nom = e.path().filename().string();
-        struct stat s {};
-        ::lstat(nom.c_str(), &s);
-        std::string t = std::to_string(s.st_mode) + " " + std::to_string(s.st_ino) + " " +
-                        std::to_string(s.st_rdev);
-        if (S_ISLNK(s.st_mode)) t += " -> " + fs::read_symlink(nom).string();
-        if (S_ISREG(s.st_mode)) t += " " + Sha256(LireFichier(nom));
-        entrees[nom] = t;
-    }
-    return entrees;
-}
 
 class Sorties : public Bac {
   protected:
@@ -96,14 +70,14 @@ TEST_F(Sorties, RefuseesAvantToutTravail) {
         {{"course.vlr", "--png", "boucle.gif"},
          "la sortie boucle.gif est une boucle de liens symboliques"},
     };
-    const auto avant = Dossier();
+    const auto avant = EtatDossier(".");
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.refus);
         const TResultat r = Executer(c.arguments);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.erreurs, "virolac-rejeu : " + c.refus + "\n");
         EXPECT_EQ(r.sortie, ""); // not a move told
-        EXPECT_EQ(Dossier(), avant);
+        EXPECT_EQ(EtatDossier("."), avant);
     }
 }
 
@@ -112,7 +86,7 @@ TEST_F(Sorties, RefuseesAvantToutTravail) {
 TEST_F(Sorties, UnTubeRecoitLeFilm) {
     ASSERT_EQ(Executer({"course.vlr", "--gif", "film.gif"}).code, 0);
     ASSERT_EQ(::mkfifo("tube", 0644), 0);
-    const auto avant = Dossier();
+    const auto avant = EtatDossier(".");
     std::string lu;
     std::thread lecteur([&] {
         const int fd = ::open("tube", O_RDONLY | O_CLOEXEC);
@@ -125,7 +99,7 @@ TEST_F(Sorties, UnTubeRecoitLeFilm) {
     lecteur.join();
     EXPECT_EQ(r.code, 0) << r.erreurs;
     EXPECT_EQ(lu, LireFichier("film.gif"));
-    EXPECT_EQ(Dossier(), avant);
+    EXPECT_EQ(EtatDossier("."), avant);
 }
 
 // As root, a device node made here with the null device's numbers: written into, never
@@ -133,17 +107,17 @@ TEST_F(Sorties, UnTubeRecoitLeFilm) {
 TEST_F(Sorties, UnPeripheriqueResteUnPeripherique) {
     if (::geteuid() != 0) GTEST_SKIP() << "seul root peut créer un nœud de périphérique";
     ASSERT_EQ(::mknod("nul", S_IFCHR | 0666, ::makedev(1, 3)), 0);
-    const auto avant = Dossier();
+    const auto avant = EtatDossier(".");
     const TResultat r = Executer({"course.vlr", "--gif", "nul"});
     EXPECT_EQ(r.code, 0) << r.erreurs;
-    EXPECT_EQ(Dossier(), avant);
+    EXPECT_EQ(EtatDossier("."), avant);
 }
 
 // SIGINT, SIGTERM or SIGHUP while a film is being written: the program ends by that signal,
 // its temporary file is gone, the user's file of that name is as it was.
 TEST_F(Sorties, UnSignalPendantLExportNeLaisseRien) {
     EcrireFichier("film.gif", "le film d'avant");
-    const auto avant = Dossier();
+    const auto avant = EtatDossier(".");
     const TRenseignementCircuit circuit = ChargerCircuit(essai::Fichier);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
@@ -167,13 +141,13 @@ TEST_F(Sorties, UnSignalPendantLExportNeLaisseRien) {
         ASSERT_EQ(::read(tube[0], &pret, 1), 1);
         ::close(tube[0]);
         // Midway: the temporary file is there.
-        EXPECT_EQ(Dossier().size(), avant.size() + 1);
+        EXPECT_EQ(EtatDossier(".").size(), avant.size() + 1);
         ASSERT_EQ(::kill(pid, signal), 0);
         int statut = 0;
         ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(statut));
         EXPECT_EQ(WTERMSIG(statut), signal);
-        EXPECT_EQ(Dossier(), avant);
+        EXPECT_EQ(EtatDossier("."), avant);
     }
 }
 
