@@ -1,7 +1,9 @@
-// Helpers of the race window tests: pixels of a grabbed window, track files and pictures.
+// Helpers of the race window tests: pixels of a grabbed window, track files and pictures,
+// the replay's save dialog answered by the test.
 #pragma once
 
 #include "Bitmap.h"
+#include "Course.h"
 
 #include <QColor>
 #include <QDir>
@@ -38,7 +40,8 @@ inline QColor CouleurImage(int x, int y) {
 inline QImage ImageColoree() {
     QImage image(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, CouleurImage(x, y));
+        for (int x = 0; x < 640; ++x)
+            image.setPixelColor(x, y, CouleurImage(x, y));
     return image;
 }
 
@@ -75,3 +78,13 @@ inline QByteArray TexteCouloir(int xDepart = 130) {
                  QByteArray::number(160 + 20 * k) + "\n";
     return texte;
 }
+
+// The replay's save dialog, answering with the name given.
+class TDialogueFixe : public TDialogueRejeu {
+  public:
+    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
+    std::optional<std::string> Nom(QWidget*) override { return nom_; }
+
+  private:
+    std::string nom_;
+};

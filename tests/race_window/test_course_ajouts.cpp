@@ -56,15 +56,6 @@ QString Etat(const TPartieCourse& p) {
     return s;
 }
 
-class TDialogueFixe : public TDialogueRejeu {
-  public:
-    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
-    std::optional<std::string> Nom(QWidget*) override { return nom_; }
-
-  private:
-    std::string nom_;
-};
-
 } // namespace
 
 class TestCourseAjouts : public QObject {

@@ -15,19 +15,6 @@
 
 #include <memory>
 
-namespace {
-
-class TDialogueFixe : public TDialogueRejeu {
-  public:
-    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
-    std::optional<std::string> Nom(QWidget*) override { return nom_; }
-
-  private:
-    std::string nom_;
-};
-
-} // namespace
-
 class TestCourseEnregistrement : public QObject {
     Q_OBJECT
 
