@@ -89,7 +89,8 @@ std::optional<TArguments> Analyser(const std::vector<std::string>& arguments,
                                               : nullptr;
         if (valeur != nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                message = x + " attend un nom de fichier ou de dossier";
+                message = x + (x == "--pistes" ? " attend un nom de dossier"
+                                               : " attend un nom de fichier");
                 return std::nullopt;
             }
             *valeur = arguments[++i];

@@ -120,7 +120,14 @@ TEST_F(Programme, CodesDeSortie) {
     Enregistrer(2, 10);
     EXPECT_EQ(Executer({}).code, 2);
     EXPECT_EQ(Executer({"course.vlr", "--inconnue"}).code, 2);
-    EXPECT_EQ(Executer({"course.vlr", "--gif"}).code, 2);
+    // An option without its name says what it wants, before the usage.
+    for (const auto& [option, attendu] :
+         {std::pair{"--gif", "un nom de fichier"}, std::pair{"--pistes", "un nom de dossier"}}) {
+        const TResultat r = Executer({"course.vlr", option});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.erreurs.substr(0, r.erreurs.find('\n')),
+                  std::string("virolac-rejeu : ") + option + " attend " + attendu);
+    }
     const TResultat absent = Executer({"absent.vlr"});
     EXPECT_EQ(absent.code, 2);
     EXPECT_EQ(absent.erreurs, "virolac-rejeu : Fichier introuvable : absent.vlr\n");
