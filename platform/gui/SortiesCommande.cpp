@@ -141,7 +141,8 @@ std::vector<TSortieCommande> ExaminerSorties(const std::vector<std::string>& che
         TSortieCommande s = ExaminerSortie(chemin);
         for (const TSortieCommande& avant : sorties)
             if (s.Noeud == avant.Noeud && s.Emplacement == avant.Emplacement)
-                Refuser(chemin, "est aussi la sortie " + avant.Chemin);
+                Refuser(chemin, chemin == avant.Chemin ? std::string("est donnée deux fois")
+                                                       : "est aussi la sortie " + avant.Chemin);
         sorties.push_back(std::move(s));
     }
     return sorties;

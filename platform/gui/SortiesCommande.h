@@ -32,7 +32,7 @@ struct TSortieCommande {
 // folder it would be made in is not there.
 TSortieCommande ExaminerSortie(const std::string& chemin);
 // Every output examined; a second one leading where an earlier one leads is refused ("la
-// sortie Y est aussi la sortie X").
+// sortie Y est aussi la sortie X", or "la sortie X est donnée deux fois" under one name).
 std::vector<TSortieCommande> ExaminerSorties(const std::vector<std::string>& chemins);
 // Refuses, before any work, an output that leads to one of the run's inputs, the files
 // read (their links followed): "la sortie X est aussi une entrée".

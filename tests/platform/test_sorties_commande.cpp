@@ -225,7 +225,8 @@ TEST_F(Sorties, UneSortieDeuxFoisOuSurUneEntree) {
         EXPECT_EQ(Refus([&] {
                       ExaminerSorties({c.a, c.b});
                   }),
-                  "la sortie " + c.b + " est aussi la sortie " + c.a);
+                  "la sortie " + c.b +
+                      (c.a == c.b ? " est donnée deux fois" : " est aussi la sortie " + c.a));
     EXPECT_EQ(ExaminerSorties({Chemin("x.png"), Chemin("y.png")}).size(), 2u);
 
     const std::vector<TIdentiteFichier> entrees = {*IdentiteFichier(Chemin("piste.bmp"))};

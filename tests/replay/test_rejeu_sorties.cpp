@@ -63,7 +63,7 @@ TEST_F(Sorties, RefuseesAvantToutTravail) {
         {{"course.vlr", "--pistes", "pistes", "--png", "pistes/essai.pcr"},
          "la sortie pistes/essai.pcr est aussi une entrée"},
         {{"course.vlr", "--gif", "film.gif", "--png", "film.gif"},
-         "la sortie film.gif est aussi la sortie film.gif"},
+         "la sortie film.gif est donnée deux fois"},
         {{"course.vlr", "--gif", "films"}, "la sortie films est un dossier"},
         {{"course.vlr", "--gif", "perdu.gif"},
          "la sortie perdu.gif est un lien symbolique qui ne mène à rien"},
