@@ -263,6 +263,12 @@ std::optional<std::string> GarderCopie(const std::string& cible, std::string_vie
     return std::nullopt;
 }
 
+// A regular file, or a link that leads to one.
+bool EstFichierOrdinaire(const std::string& chemin) {
+    struct stat etat {};
+    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+}
+
 // The existing regular file at `chemin` (through its links) written over in place; false,
 // with nothing touched, when there is no such file or it cannot be opened for reading and
 // writing (its old bytes could not be kept).
@@ -416,8 +422,9 @@ void EcrireFichierSur(const std::string& chemin, const std::string& octets,
 
 bool AccepterRemplacement(const std::vector<std::string>& chemins) {
     for (const std::string& chemin : chemins)
-        if (Existe(chemin) && !DemanderConfirmation("Le fichier " + NomSansDossier(chemin) +
-                                                    " existe déjà. Le remplacer ?"))
+        if (EstFichierOrdinaire(chemin) &&
+            !DemanderConfirmation("Le fichier " + NomSansDossier(chemin) +
+                                  " existe déjà. Le remplacer ?"))
             return false;
     return true;
 }

@@ -98,8 +98,10 @@ TIssueEnPlace RemplacerEnPlace(TFichierEnPlace& fichier, std::string_view ancien
 void EcrireEnPlace(TFichierEnPlace& fichier, std::string_view ancien, std::string_view nouveau,
                    const std::string& chemin);
 
-// Before a save: for each path where something already is, asks "Le fichier X existe déjà.
-// Le remplacer ?" ("Non" by default). True when nothing is there or every answer was yes.
+// Before a save: for each path where a file (or a link to one) is, asks "Le fichier X existe
+// déjà. Le remplacer ?" ("Non" by default). True when there is none or every answer was
+// yes. A folder, a pipe or a link to nothing is not asked about: no save replaces it, and
+// the save's own error says so.
 bool AccepterRemplacement(const std::vector<std::string>& chemins);
 // A save that asks first: `ecrire` is called with Permis once the user has agreed to replace
 // the file there, with Interdit when nothing was there (a file that appears meanwhile is
