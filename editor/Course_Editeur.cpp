@@ -103,8 +103,8 @@ bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
     dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without a question, and the filter, not the dialog,
-    // decides the extension.
+    // The filter, not the dialog, decides the extension: the save asks about the file it
+    // would replace once the extension is added.
     dialogue.setOption(QFileDialog::DontConfirmOverwrite);
     dialogue.setNameFilters(FiltresImage());
     dialogue.selectNameFilter(FiltresImage().at(dernierFiltre_ - 1));
