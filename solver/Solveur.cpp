@@ -1,5 +1,5 @@
-// A* over exact single-car states, every integer click of every circle, with flat storage:
-// a node is 32 bytes, the table of seen states holds indices only.
+// The solver's entry points: the exact search (Solveur_Couches), lines checked click by click,
+// and beams for a good line fast.
 #include "Solveur.h"
 
 #include "Course_Moteur.h"
@@ -168,127 +168,15 @@ int TSolveur::Distance(const TEtatVoiture& etat, int toursFaits) const {
 
 TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
                                     const TOptionsSolveur& options) const {
-    const auto debut = Horloge::now();
-    TResultatSolveur r;
-    TCodec codec(depart.Tours);
-    TTableEtats table;
-    const bool exhaustif = true; // every clickable point of every circle is tried
-    const int h0 = carte_.AUneCarte() ? bornes_->Coups(depart, 0) : Infini;
-    auto fin = [&] {
-        r.Secondes = std::chrono::duration<double>(Horloge::now() - debut).count();
-        r.Etats = table.Noeuds.size();
+    const std::vector<TPoint> aucune;
+    const bool connue = !options.LigneConnue.empty() && LigneValide(depart, options.LigneConnue);
+    if (!carte_.AUneCarte()) {
+        TResultatSolveur r;
+        r.Impossible = true;
         return r;
-    };
-    if (h0 == Infini) {
-        r.Impossible = exhaustif;
-        return fin();
     }
-    // Open states by f, last in first out within one f: the deepest are tried first.
-    std::vector<std::vector<std::uint32_t>> seaux;
-    auto ouvrir = [&](std::uint32_t k, int f) {
-        if (seaux.size() <= static_cast<std::size_t>(f))
-            seaux.resize(static_cast<std::size_t>(f) + 1);
-        seaux[static_cast<std::size_t>(f)].push_back(k);
-    };
-    const TCle racine = codec.Coder(depart);
-    table.Ajouter(TNoeud{racine, AucunParent, 0, 0, 0, static_cast<std::uint16_t>(h0), 0},
-                  Melanger(racine));
-    ouvrir(0, h0);
-
-    int meilleur = Infini; // moves of the best line found
-    std::uint32_t parentMeilleur = AucunParent;
-    TPoint clicMeilleur;
-    if (!options.LigneConnue.empty() && LigneValide(depart, options.LigneConnue)) {
-        meilleur = static_cast<int>(options.LigneConnue.size());
-        r.Clics = options.LigneConnue;
-    }
-    std::size_t f = static_cast<std::size_t>(h0);
-    bool arrete = false;
-    while (true) {
-        while (f < seaux.size() && seaux[f].empty())
-            ++f;
-        if (f >= seaux.size() || static_cast<int>(f) >= meilleur) break; // nothing shorter left
-        if ((r.Developpes & 63) == 0) {
-            if ((options.Arret && options.Arret->load(std::memory_order_relaxed))) {
-                r.Interrompu = arrete = true;
-                break;
-            }
-            if (Horloge::now() - debut > options.Duree || table.Noeuds.size() > options.EtatsMax) {
-                arrete = true;
-                break;
-            }
-        }
-        const std::uint32_t k = seaux[f].back();
-        seaux[f].pop_back();
-        TNoeud& n = table.Noeuds[k];
-        if (n.Ferme || n.F != f) continue;
-        n.Ferme = 1;
-        ++r.Developpes;
-        const TEtatVoiture etat = codec.Decoder(n.Cle);
-        const int g = n.G + 1;
-        PointsDuCercle(etat.Centre, etat.Rayon, [&](std::int64_t x, std::int64_t y) {
-            const TPoint clic{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-            const TEtatVoiture e = carte_.Jouer(etat, clic);
-            const int tours = codec.ToursFaits(e);
-            if (tours >= tours_) {
-                if (g < meilleur) meilleur = g, parentMeilleur = k, clicMeilleur = clic;
-                return true;
-            }
-            const int h = bornes_->Coups(e, tours);
-            if (h == Infini) return true;
-            const int fe = std::max<int>(static_cast<int>(f), g + h);
-            if (fe >= meilleur || fe >= 0xFFFF) return true;
-            const TCle cle = codec.Coder(e);
-            const std::uint64_t hc = Melanger(cle);
-            std::uint32_t j = table.Chercher(cle, hc);
-            if (j != AucunParent) {
-                TNoeud& m = table.Noeuds[j];
-                if (m.G <= g) return true;
-                // Reached by a shorter line: opened again.
-                m.G = static_cast<std::uint16_t>(g);
-                m.F = static_cast<std::uint16_t>(fe);
-                m.Parent = k;
-                m.ClicX = static_cast<std::int16_t>(x);
-                m.ClicY = static_cast<std::int16_t>(y);
-                m.Ferme = 0;
-            } else {
-                j = table.Ajouter(
-                    TNoeud{cle, k, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                           static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(fe), 0},
-                    hc);
-            }
-            ouvrir(j, fe);
-            return true;
-        });
-    }
-    if (meilleur != Infini) {
-        r.Trouve = true;
-        r.Coups = meilleur;
-        if (parentMeilleur != AucunParent)
-            r.Clics = Chemin(table.Noeuds, parentMeilleur, clicMeilleur);
-    }
-    if (!arrete && exhaustif) {
-        // The open list ran dry below the line found: nothing shorter exists.
-        r.Prouve = r.Trouve;
-        r.Impossible = !r.Trouve;
-        r.BorneInferieure = r.Trouve ? meilleur : 0;
-    } else if (exhaustif) {
-        // Every line passes through an open state, whose f is a lower bound.
-        while (f < seaux.size()) {
-            const auto& s = seaux[f];
-            if (std::any_of(s.begin(), s.end(), [&](std::uint32_t k) {
-                    return !table.Noeuds[k].Ferme && table.Noeuds[k].F == f;
-                }))
-                break;
-            ++f;
-        }
-        r.BorneInferieure = std::min<int>(static_cast<int>(std::min(f, seaux.size())), meilleur);
-        if (r.Trouve && r.BorneInferieure >= meilleur) r.Prouve = true;
-    } else {
-        r.BorneInferieure = std::min(h0, meilleur);
-    }
-    if (r.BorneInferieure == static_cast<int>(seaux.size()) && !r.Trouve) r.BorneInferieure = h0;
-    return fin();
+    return RechercheEnCouches(carte_, *bornes_, tours_, depart, options,
+                              connue ? options.LigneConnue : aucune);
 }
 
 bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const {
