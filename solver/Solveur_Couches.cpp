@@ -431,7 +431,8 @@ void TRecherche::ExpanserGroupe(TContexte& c, int g, std::uint32_t groupe) {
             }
             return false;
         }
-        const int h = bornes_.Coups(e, faits);
+        // Only whether the bound is within the threshold matters: it is counted no further.
+        const int h = bornes_.Coups(e, faits, seuil_ - g);
         if (h == Infini) return true;
         if (g + 1 + h > seuil_) {
             c.Elague = std::min(c.Elague, g + 1 + h);

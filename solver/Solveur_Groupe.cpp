@@ -96,9 +96,13 @@ TSuccesseurs::TSuccesseurs(const TCarteSolveur& carte, const TGroupeEtats& group
 TEtatVoiture TSuccesseurs::Apres(TPoint clic) const {
     const TEtatVoiture& b = groupe_.Base;
     const int dx = clic.X - b.Position.X, dy = clic.Y - b.Position.Y;
-    if (std::max(std::abs(dx), std::abs(dy)) >= libre_) return carte_.Jouer(b, clic);
-    // Every sample lies nearer than the clearance: no effect, the car stands on the click
-    // and keeps its displacement.
+    // A sample is less than one pixel off the exact segment, so at most ceil(u) king steps
+    // from the start and ceil(m - u) from the click, u going from 0 to m: each one lies within
+    // the clearance of one end or the other when the two clearances add up to m + 2.
+    const int m = std::max(std::abs(dx), std::abs(dy));
+    if (m >= libre_ && libre_ + carte_.Degagement(clic.X, clic.Y) < m + 2)
+        return carte_.Jouer(b, clic);
+    // No effect: the car stands on the click and keeps its displacement.
     TEtatVoiture e;
     e.Position = clic;
     e.Centre = TPoint{std::clamp(clic.X + dx, 0, L), std::clamp(clic.Y + dy, 0, H)};

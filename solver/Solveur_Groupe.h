@@ -51,7 +51,7 @@ struct TGroupeEtats {
 };
 
 // The successor of a click from the group's position, as TCarteSolveur::Jouer gives it, with
-// a shortcut for clicks inside the clearance of the position (nothing to trace).
+// a shortcut for moves that the clearances of their two ends show to meet nothing.
 class TSuccesseurs {
   public:
     TSuccesseurs(const TCarteSolveur& carte, const TGroupeEtats& groupe);
