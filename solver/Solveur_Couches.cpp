@@ -592,10 +592,12 @@ TResultatSolveur TRecherche::Executer() {
     if (!codage_.Valide()) return fin();
     for (int k = 0; k < filsMax_; ++k)
         contextes_.push_back(std::make_unique<TContexte>());
-    // Passes with a growing threshold: each one searches every line of at most `seuil` moves,
-    // and one that ends without a line proves that none is that short. The next threshold is
-    // the least that the last one cut off.
-    for (int seuil = h0_;;) {
+    // Passes with a threshold: each one searches every line of at most `seuil` moves, breadth
+    // first, so that the first line it meets is the shortest of all; one that ends without a
+    // line proves that none is that short. Below a known line, one pass just shorter than it
+    // settles everything. Without one, thresholds grow from the bound, each the least that the
+    // last pass cut off.
+    for (int seuil = limite_ < Infini ? std::max(h0_, limite_ - 1) : h0_;;) {
         if (seuil >= limite_) {
             // No line shorter than the one known.
             r.Prouve = true;

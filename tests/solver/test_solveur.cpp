@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -380,6 +381,106 @@ TEST(Solveur, ArretDemande) {
     EXPECT_FALSE(r.Prouve);
     EXPECT_TRUE(
         s.LigneRapide(s.Carte().EtatDepart(1), 10, std::chrono::seconds(5), &arret).empty());
+}
+
+// The threads share the layers, never the result: the same line, states and bound with one
+// thread or several.
+TEST(Solveur, MemeResultatQuelQueSoitLeNombreDeFils) {
+    const struct {
+        const char* piste;
+        int tours;
+    } table[] = {{"aller et retour", 1}, {"checkpoints dans le desordre", 2}, {"herbe", 2}};
+    const auto pistes = PistesPetites();
+    for (const auto& cas : table) {
+        const auto p = std::find_if(pistes.begin(), pistes.end(),
+                                    [&](const TPisteEssai& t) { return t.Nom == cas.piste; });
+        ASSERT_NE(p, pistes.end()) << cas.piste;
+        const TSolveur s(p->Circuit(), cas.tours);
+        TOptionsSolveur o;
+        o.Duree = std::chrono::seconds(60);
+        o.Fils = 1;
+        const TResultatSolveur un = s.Resoudre(s.Carte().EtatDepart(1), o);
+        ASSERT_TRUE(un.Prouve) << cas.piste;
+        for (int fils : {2, 3}) {
+            o.Fils = fils;
+            const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+            EXPECT_EQ(r.Clics, un.Clics) << cas.piste << ", " << fils << " fils";
+            EXPECT_EQ(r.Etats, un.Etats) << cas.piste << ", " << fils << " fils";
+            EXPECT_EQ(r.Developpes, un.Developpes) << cas.piste << ", " << fils << " fils";
+            EXPECT_TRUE(r.Prouve);
+        }
+    }
+}
+
+// A search cut short by its memory or its states says so honestly: no proof, a bound that
+// no line beats, and the line it was given, if any.
+TEST(Solveur, LimitesDeMemoireEtDEtats) {
+    const auto pistes = PistesPetites();
+    const auto p = std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& t) {
+        return t.Nom == "checkpoints dans le desordre";
+    });
+    ASSERT_NE(p, pistes.end());
+    const TSolveur s(p->Circuit(), 2);
+    const TEtatVoiture depart = s.Carte().EtatDepart(1);
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    const TResultatSolveur complet = s.Resoudre(depart, o);
+    ASSERT_TRUE(complet.Prouve);
+    // A line longer than the best: the search below it has work left.
+    std::vector<TPoint> longue = complet.Clics;
+    longue.insert(longue.begin(), depart.Position);
+    ASSERT_TRUE(s.LigneValide(depart, longue));
+    const struct {
+        std::size_t octets, etats;
+        bool ligne;
+    } table[] = {{1'500'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
+    for (const auto& cas : table) {
+        TOptionsSolveur limite = o;
+        limite.OctetsMax = cas.octets;
+        limite.EtatsMax = cas.etats;
+        if (cas.ligne) limite.LigneConnue = longue;
+        const TResultatSolveur r = s.Resoudre(depart, limite);
+        EXPECT_FALSE(r.Prouve) << cas.etats;
+        EXPECT_FALSE(r.Impossible) << cas.etats;
+        EXPECT_LE(r.BorneInferieure, complet.Coups) << cas.etats;
+        EXPECT_GE(r.BorneInferieure, s.Borne(depart)) << cas.etats;
+        EXPECT_EQ(r.Trouve, cas.ligne) << cas.etats;
+        if (cas.ligne) {
+            EXPECT_EQ(r.Clics, longue);
+        }
+    }
+}
+
+// On a track whose grip makes every circle cover the whole board (one move is then some
+// 300,000 clicks), the stop flag still ends the searches while they run.
+TEST(Solveur, ArretPendantUneRechercheSurUnCercleGeant) {
+    TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Sable, geAdherence, 9, 2147483647, 0},
+              TEffet{Rouge, geCheckpoint, 1, 0, 0}},
+             1, TPoint{50, 230});
+    p.Rectangle(0, 0, 639, 479, Falaise);
+    p.Rectangle(20, 100, 620, 360, clBlanc);
+    p.Rectangle(40, 100, 60, 360, Sable);
+    p.Rectangle(300, 100, 310, 300, Falaise);
+    p.Rectangle(600, 100, 604, 360, Rouge);
+    const TSolveur s(p.circuit);
+    for (const bool exacte : {true, false}) {
+        std::atomic<bool> arret{false};
+        std::thread arreter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            arret = true;
+        });
+        if (exacte) {
+            TOptionsSolveur o;
+            o.Duree = std::chrono::hours(1);
+            o.Arret = &arret;
+            const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+            EXPECT_TRUE(r.Interrompu);
+            EXPECT_FALSE(r.Prouve);
+        } else {
+            s.LigneRapide(s.Carte().EtatDepart(1), 512, std::chrono::hours(1), &arret);
+        }
+        arreter.join();
+    }
 }
 
 } // namespace
