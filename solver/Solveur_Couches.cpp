@@ -280,9 +280,9 @@ struct TContexte {
     TUnionCercles Union;
     TArretes Arretes;
     std::vector<TCandidat> Sortie;
-    std::size_t Developpes = 0;
-    int HMin = Infini;   // the least bound of its states
-    int Elague = Infini; // the least length of the lines it cut off
+    std::size_t Developpes = 0; // in the layer being expanded
+    int HMin = Infini;          // the least bound of its states
+    int Elague = Infini;        // the least length of the lines it cut off
     unsigned Compte = 0;
     std::atomic<std::size_t> Octets{0};
 };
@@ -344,6 +344,7 @@ class TRecherche {
     int seuil_ = 0;       // this pass searches lines of at most this many moves
     int h0_ = 0;          // the bound at the start
     int prouve_ = 0;      // every line has at least this many moves
+    std::size_t developpes_ = 0;
     const Horloge::time_point debut_;
 };
 
@@ -390,16 +391,17 @@ void TRecherche::Decouper(const TCouche& couche) {
     morceaux_.clear();
     const std::uint32_t n = static_cast<std::uint32_t>(couche.Groupes.size());
     TMorceau m;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        if (couche.Debuts[k + 1] - couche.Debuts[m.Debut] >= 1024 || k - m.Debut >= 256) {
-            m.Fin = k;
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (couche.Debuts[k + 1] - couche.Debuts[m.Debut] >= 1024 || k + 1 - m.Debut >= 256) {
+            m.Fin = k + 1;
             morceaux_.push_back(m);
             m = TMorceau{};
-            m.Debut = k;
+            m.Debut = k + 1;
         }
+    if (m.Debut < n) {
+        m.Fin = n;
+        morceaux_.push_back(m);
     }
-    m.Fin = n;
-    if (m.Fin > m.Debut) morceaux_.push_back(m);
 }
 
 void TRecherche::ExpanserGroupe(TContexte& c, int g, std::uint32_t groupe) {
@@ -569,8 +571,7 @@ TResultatSolveur TRecherche::Executer() {
     auto fin = [&] {
         r.Secondes = std::chrono::duration<double>(Horloge::now() - debut_).count();
         r.Etats = std::max(etats, EtatsStockes());
-        for (const auto& c : contextes_)
-            r.Developpes += c->Developpes;
+        r.Developpes = developpes_;
         r.Octets = octetsMax_;
         r.Interrompu = interrompu_;
         return r;
@@ -672,12 +673,21 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
             c->HMin = Infini;
         }
         prochain_ = 0;
+        for (auto& c : contextes_)
+            c->Developpes = 0;
         const int fils = couche.Etats.size() >= 4096 ? filsMax_ : 1;
         EnParallele(fils, [&](int k) { Expanser(k, g); });
         if (arret_ || horsCodage_) {
+            for (const auto& c : contextes_)
+                developpes_ += c->Developpes;
             borner(g, hCouche);
             return TPasse::Arretee;
         }
+        // The states expanded, as one thread would count them: up to the goal's group.
+        const std::uint64_t groupesVus = but_.load() != ~std::uint64_t{0}
+                                             ? (but_.load() >> BitsPoint) + 1
+                                             : couche.Groupes.size();
+        developpes_ += couche.Debuts[groupesVus];
         if (but_.load() != ~std::uint64_t{0}) {
             profondeur = g + 1;
             but = but_.load();
