@@ -67,6 +67,10 @@ bool AvantGroupe(const TEtatVoiture& a, const TEtatVoiture& b) {
 template <class T, class FAvant> class TMeilleurs {
   public:
     TMeilleurs(std::size_t nombre, FAvant avant) : nombre_(nombre), avant_(avant) {}
+    // Whether a candidate would be kept now.
+    bool Prendrait(const T& t) const {
+        return nombre_ > 0 && (tas_.size() < nombre_ || avant_(t, tas_.front()));
+    }
     void Proposer(const T& t) {
         if (nombre_ == 0) return;
         if (tas_.size() < nombre_) {
@@ -238,7 +242,7 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                         }
                 }
                 const int h = bornes_->Coups(e, tours);
-                if (h == Infini || vus.count(CleFaisceau(e))) return true;
+                if (h == Infini) return true;
                 TEtatVoiture elan = e;
                 elan.Position = e.Centre;
                 int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
@@ -248,8 +252,12 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                 }
                 const TCandidat c{dc == Infini ? Infini + d : dc,          h,   d, rang++, e,
                                   static_cast<std::uint32_t>(debutGroupe), clic};
-                parMomentum.Proposer(c);
-                parBornes.Proposer(c);
+                // A state kept before is not taken again (looked up only for those that
+                // would be taken).
+                const bool momentum = parMomentum.Prendrait(c), borne = parBornes.Prendrait(c);
+                if ((!momentum && !borne) || vus.count(CleFaisceau(e))) return true;
+                if (momentum) parMomentum.Proposer(c);
+                if (borne) parBornes.Proposer(c);
                 return true;
             });
             if (!trouvee.empty()) return trouvee;
