@@ -3,6 +3,7 @@
 #include "Solveur.h"
 
 #include "Course_Moteur.h"
+#include "Solveur_Fils.h"
 #include "Solveur_Groupe.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 constexpr int Infini = TBornesSolveur::Infini;
 constexpr std::uint32_t AucunParent = 0xFFFFFFFFu;
+
+std::uint64_t Melanger(std::uint64_t h) {
+    h ^= h >> 31;
+    h *= 0x7FB5D329728EA185ull;
+    h ^= h >> 27;
+    h *= 0x81DADEF4BC2DD44Dull;
+    return h ^ (h >> 33);
+}
 
 // What a beam must tell apart: everything of a state but its radius (which follows from the
 // grip).
@@ -139,18 +148,19 @@ bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>
 std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                           std::chrono::duration<double> duree,
                                           const std::atomic<bool>* arret, int bruit,
-                                          std::uint32_t graine) const {
+                                          std::uint32_t graine, int fils) const {
     // Anytime: narrow beams first, so that some line comes fast, then wider ones while time
     // remains, up to `largeur` (further only while no line is found: a beam that dies out
     // has kept only states that lead nowhere).
     const auto debut = Horloge::now();
+    fils = TEquipeFils::Choisir(fils);
     std::vector<TPoint> meilleure;
     for (std::size_t l = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));; l *= 4) {
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
         bool mort = false;
-        auto ligne =
-            Faisceau(depart, l, reste, arret, bruit, graine + static_cast<std::uint32_t>(l), mort);
+        auto ligne = Faisceau(depart, l, reste, arret, bruit,
+                              graine + static_cast<std::uint32_t>(l), fils, mort);
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
             meilleure = std::move(ligne);
         if (l >= largeur && (!meilleure.empty() || !mort)) break;
@@ -162,7 +172,7 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
 std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                        std::chrono::duration<double> duree,
                                        const std::atomic<bool>* arret, int bruit,
-                                       std::uint32_t graine, bool& mort) const {
+                                       std::uint32_t graine, int fils, bool& mort) const {
     const auto debut = Horloge::now();
     mort = false;
     if (!carte_.AUneCarte() || bornes_->Coups(depart, 0) == Infini) return {};
@@ -184,11 +194,12 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
         return clics;
     };
     struct TCandidat {
-        int elan;           // road still to run from where momentum alone takes the car
-        int h, d;           // the bound in moves and the road still to run from the car
-        std::uint64_t rang; // order of appearance: ties, and the same candidate in two lists
+        int elan; // road still to run from where momentum alone takes the car
+        int h, d; // the bound in moves and the road still to run from the car
+        // The group (its rank in the layer) and the click's rank in the group: ties are
+        // broken by it, whatever the threads, and it tells a candidate taken twice.
+        std::uint64_t rang;
         TEtatVoiture etat;
-        std::uint32_t groupe; // the first state of its group in the layer
         TPoint clic;
     };
     auto parElan = [](const TCandidat& a, const TCandidat& b) {
@@ -197,75 +208,131 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
     auto parBorne = [](const TCandidat& a, const TCandidat& b) {
         return std::tie(a.h, a.d, a.rang) < std::tie(b.h, b.d, b.rang);
     };
-    std::mt19937 alea(graine);
-    std::uniform_int_distribution<int> tirage(0, std::max(bruit, 0));
-    std::vector<std::uint32_t> couche{0};
-    TUnionCercles cercles;
-    unsigned compte = 0;
-    bool fin = false;
-    auto arreter = [&] {
-        fin = fin || (arret && arret->load(std::memory_order_relaxed)) ||
-              Horloge::now() - debut > duree;
-        return fin;
+    using TParMomentum = TMeilleurs<TCandidat, decltype(parElan)>;
+    using TParBorne = TMeilleurs<TCandidat, decltype(parBorne)>;
+    // Each thread's share of a layer: its own circles and its own best candidates.
+    struct TPart {
+        TUnionCercles Cercles;
+        std::vector<TCandidat> Momentum, Bornes;
+        unsigned Compte = 0;
     };
+    fils = std::max(1, fils);
+    std::vector<TPart> parts(static_cast<std::size_t>(fils));
+    std::unique_ptr<TEquipeFils> equipe;
+    std::atomic<bool> fin{false};
+    auto arreter = [&] {
+        if (fin.load(std::memory_order_relaxed)) return true;
+        if ((arret && arret->load(std::memory_order_relaxed)) || Horloge::now() - debut > duree)
+            fin = true;
+        return fin.load(std::memory_order_relaxed);
+    };
+    std::vector<std::uint32_t> couche{0};
+    std::vector<std::size_t> groupes; // first state of each group in the layer, and the end
     for (int g = 1; !couche.empty(); ++g) {
-        // Half the beam by momentum, half by the bound: either alone can lead into a dead end.
-        TMeilleurs<TCandidat, decltype(parElan)> parMomentum((largeur + 1) / 2, parElan);
-        TMeilleurs<TCandidat, decltype(parBorne)> parBornes(largeur, parBorne);
-        std::uint64_t rang = 0;
         std::sort(couche.begin(), couche.end(), [&](std::uint32_t a, std::uint32_t b) {
             return AvantGroupe(gardes[a].Etat, gardes[b].Etat);
         });
-        for (std::size_t debutGroupe = 0; debutGroupe < couche.size();) {
-            std::size_t finGroupe = debutGroupe + 1;
-            const TEtatVoiture& premier = gardes[couche[debutGroupe]].Etat;
-            while (finGroupe < couche.size() && MemeGroupe(gardes[couche[finGroupe]].Etat, premier))
-                ++finGroupe;
-            TGroupeEtats groupe;
-            groupe.Base = premier;
-            groupe.Rayon = premier.Rayon;
-            cercles.Vider(groupe.Rayon);
-            for (std::size_t k = debutGroupe; k < finGroupe; ++k)
+        groupes.assign(1, 0);
+        for (std::size_t k = 1; k <= couche.size(); ++k)
+            if (k == couche.size() ||
+                !MemeGroupe(gardes[couche[k]].Etat, gardes[couche[k - 1]].Etat))
+                groupes.push_back(k);
+        const std::size_t nombreGroupes = groupes.size() - 1;
+        // The first goal by group and click, whichever thread meets it.
+        std::atomic<std::uint64_t> but{~std::uint64_t{0}};
+        std::atomic<std::size_t> prochain{0};
+        auto partager = [&](int f) {
+            TPart& part = parts[static_cast<std::size_t>(f)];
+            TParMomentum parMomentum((largeur + 1) / 2, parElan);
+            TParBorne parBornes(largeur, parBorne);
+            for (std::size_t n; (n = prochain.fetch_add(1)) < nombreGroupes && !arreter();) {
+                if ((static_cast<std::uint64_t>(n) << 20) > but.load()) break;
+                const std::size_t debutGroupe = groupes[n], finGroupe = groupes[n + 1];
+                TGroupeEtats groupe;
+                groupe.Base = gardes[couche[debutGroupe]].Etat;
+                groupe.Rayon = groupe.Base.Rayon;
+                part.Cercles.Vider(groupe.Rayon);
+                for (std::size_t k = debutGroupe; k < finGroupe; ++k)
+                    part.Cercles.Ajouter(gardes[couche[k]].Etat.Centre);
+                const TSuccesseurs successeurs(carte_, groupe);
+                std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
+                part.Cercles.PourChaquePoint([&](int x, int y) {
+                    if ((++part.Compte & 255) == 0 && arreter()) return false;
+                    ++rang;
+                    const TPoint clic{x, y};
+                    const TEtatVoiture e = successeurs.Apres(clic);
+                    const int tours = static_cast<std::uint8_t>(e.Tours - depart.Tours);
+                    if (tours >= tours_) {
+                        std::uint64_t vu = but.load();
+                        while (rang < vu && !but.compare_exchange_weak(vu, rang)) {
+                        }
+                        return false;
+                    }
+                    const int h = bornes_->Coups(e, tours);
+                    if (h == Infini) return true;
+                    TEtatVoiture elan = e;
+                    elan.Position = e.Centre;
+                    int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
+                    if (bruit > 0) {
+                        // Noise drawn from the seed and the candidate's rank: the same
+                        // whatever the threads.
+                        const int b =
+                            static_cast<int>(Melanger(graine * 0x9E3779B97F4A7C15ull ^ rang) %
+                                             static_cast<std::uint64_t>(bruit + 1));
+                        d += b, dc += dc == Infini ? 0 : b;
+                    }
+                    const TCandidat c{dc == Infini ? Infini + d : dc, h, d, rang, e, clic};
+                    // A state kept before is not taken again (looked up only for those that
+                    // would be taken).
+                    const bool momentum = parMomentum.Prendrait(c), borne = parBornes.Prendrait(c);
+                    if ((!momentum && !borne) || vus.count(CleFaisceau(e))) return true;
+                    if (momentum) parMomentum.Proposer(c);
+                    if (borne) parBornes.Proposer(c);
+                    return true;
+                });
+            }
+            part.Momentum = parMomentum.Prendre();
+            part.Bornes = parBornes.Prendre();
+        };
+        const int partage = nombreGroupes >= 4 ? fils : 1;
+        if (partage > 1 && !equipe) equipe = std::make_unique<TEquipeFils>(fils);
+        if (partage > 1)
+            equipe->Executer(partage, partager);
+        else
+            partager(0);
+        if (but.load() != ~std::uint64_t{0}) {
+            // The goal's group, then a state of it whose circle holds the click.
+            const std::uint64_t r = but.load();
+            const std::size_t n = static_cast<std::size_t>(r >> 20);
+            std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
+            TUnionCercles& cercles = parts[0].Cercles;
+            cercles.Vider(gardes[couche[groupes[n]]].Etat.Rayon);
+            for (std::size_t k = groupes[n]; k < groupes[n + 1]; ++k)
                 cercles.Ajouter(gardes[couche[k]].Etat.Centre);
-            const TSuccesseurs successeurs(carte_, groupe);
             std::vector<TPoint> trouvee;
             cercles.PourChaquePoint([&](int x, int y) {
-                if ((++compte & 255) == 0 && arreter()) return false;
-                const TPoint clic{x, y};
-                const TEtatVoiture e = successeurs.Apres(clic);
-                const int tours = static_cast<std::uint8_t>(e.Tours - depart.Tours);
-                if (tours >= tours_) {
-                    for (std::size_t k = debutGroupe;; ++k)
-                        if (TCarteSolveur::Valide(gardes[couche[k]].Etat, clic)) {
-                            trouvee = ligne(couche[k], clic);
-                            return false;
-                        }
-                }
-                const int h = bornes_->Coups(e, tours);
-                if (h == Infini) return true;
-                TEtatVoiture elan = e;
-                elan.Position = e.Centre;
-                int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
-                if (bruit > 0) {
-                    const int b = tirage(alea);
-                    d += b, dc += dc == Infini ? 0 : b;
-                }
-                const TCandidat c{dc == Infini ? Infini + d : dc,          h,   d, rang++, e,
-                                  static_cast<std::uint32_t>(debutGroupe), clic};
-                // A state kept before is not taken again (looked up only for those that
-                // would be taken).
-                const bool momentum = parMomentum.Prendrait(c), borne = parBornes.Prendrait(c);
-                if ((!momentum && !borne) || vus.count(CleFaisceau(e))) return true;
-                if (momentum) parMomentum.Proposer(c);
-                if (borne) parBornes.Proposer(c);
-                return true;
+                if (++rang != r) return true;
+                for (std::size_t k = groupes[n];; ++k)
+                    if (TCarteSolveur::Valide(gardes[couche[k]].Etat, TPoint{x, y})) {
+                        trouvee = ligne(couche[k], TPoint{x, y});
+                        return false;
+                    }
             });
-            if (!trouvee.empty()) return trouvee;
-            if (fin) return {};
-            debutGroupe = finGroupe;
+            return trouvee;
         }
-        // The next layer: the states kept, each with a state of its group whose circle holds
-        // its click.
+        if (fin) return {};
+        // Half the beam by momentum, half by the bound: either alone can lead into a dead
+        // end. Each thread kept its best; the best of those are the best of all.
+        TParMomentum parMomentum((largeur + 1) / 2, parElan);
+        TParBorne parBornes(largeur, parBorne);
+        for (TPart& part : parts) {
+            for (const TCandidat& c : part.Momentum)
+                parMomentum.Proposer(c);
+            for (const TCandidat& c : part.Bornes)
+                parBornes.Proposer(c);
+            part.Momentum.clear();
+            part.Bornes.clear();
+        }
         std::vector<TCandidat> pris = parMomentum.Prendre();
         std::unordered_set<std::uint64_t> rangs;
         for (const TCandidat& c : pris)
@@ -273,15 +340,17 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
         std::size_t parBorneRestants = largeur / 2;
         for (const TCandidat& c : parBornes.Prendre())
             if (parBorneRestants > 0 && !rangs.count(c.rang)) pris.push_back(c), --parBorneRestants;
+        // The next layer: the states kept, each with a state of its group whose circle holds
+        // its click.
         const std::vector<std::uint32_t> precedente = couche;
         couche.clear();
         for (const TCandidat& c : pris) {
             if (!vus.insert(CleFaisceau(c.etat)).second) continue;
-            std::uint32_t parent = precedente[c.groupe];
-            for (std::size_t k = c.groupe; !TCarteSolveur::Valide(gardes[parent].Etat, c.clic);)
-                parent = precedente[++k];
+            std::size_t k = groupes[static_cast<std::size_t>(c.rang >> 20)];
+            while (!TCarteSolveur::Valide(gardes[precedente[k]].Etat, c.clic))
+                ++k;
             couche.push_back(static_cast<std::uint32_t>(gardes.size()));
-            gardes.push_back(TGarde{c.etat, parent, c.clic});
+            gardes.push_back(TGarde{c.etat, precedente[k], c.clic});
         }
     }
     mort = true;

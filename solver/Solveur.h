@@ -33,10 +33,11 @@ class TSolveur {
     // shortest line they found. Empty when none was found within the time.
     // `bruit` above 0 shuffles the order of nearly equal states by up to that many pixels of
     // road, from `graine`: lines of drivers who do not always see the best way.
+    // `fils` threads share each move's states (0: one a core); the line does not depend on it.
     std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                     std::chrono::duration<double> duree,
                                     const std::atomic<bool>* arret = nullptr, int bruit = 0,
-                                    std::uint32_t graine = 0) const;
+                                    std::uint32_t graine = 0, int fils = 1) const;
 
     // Whether the clicks, played from the state, are all valid and complete the laps with
     // the last one.
@@ -54,7 +55,7 @@ class TSolveur {
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                  std::chrono::duration<double> duree,
                                  const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
-                                 bool& mort) const;
+                                 int fils, bool& mort) const;
 
     TCarteSolveur carte_;
     int tours_;

@@ -48,7 +48,7 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     // nearer its lap to the best, the less the exact search has to do), the rest to prove it
     // or to find a shorter one, on every core.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 3, options.Arret);
+    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 3, options.Arret, 0, 0, 0);
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);

@@ -412,6 +412,24 @@ TEST(Solveur, MemeResultatQuelQueSoitLeNombreDeFils) {
     }
 }
 
+// Beams shared by threads give the same lines as one thread, noise included.
+TEST(Solveur, LigneRapideQuelQueSoitLeNombreDeFils) {
+    for (const TPisteEssai& piste : PistesLongues()) {
+        const TSolveur s(piste.Circuit());
+        const TEtatVoiture depart = s.Carte().EtatDepart(1);
+        for (const int bruit : {0, 90}) {
+            const auto un =
+                s.LigneRapide(depart, 64, std::chrono::seconds(60), nullptr, bruit, 7, 1);
+            ASSERT_TRUE(s.LigneValide(depart, un)) << piste.Nom;
+            for (const int fils : {2, 3})
+                EXPECT_EQ(
+                    s.LigneRapide(depart, 64, std::chrono::seconds(60), nullptr, bruit, 7, fils),
+                    un)
+                    << piste.Nom << ", bruit " << bruit << ", " << fils << " fils";
+        }
+    }
+}
+
 // A search cut short by its memory or its states says so honestly: no proof, a bound that
 // no line beats, and the line it was given, if any.
 TEST(Solveur, LimitesDeMemoireEtDEtats) {
