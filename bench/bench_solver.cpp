@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,24 +71,42 @@ void BM_PreuveCouloir(benchmark::State& etat) {
 }
 BENCHMARK(BM_PreuveCouloir)->Arg(150)->Arg(280)->Arg(450)->Unit(benchmark::kMillisecond);
 
+// The processor time of the whole process (every thread), which the load of a shared machine
+// does not stretch as it does the wall time.
+double SecondesProcesseur() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // The solver's proof (a solver built, then its exact search alone) and the exhaustive search
-// of the tests on the same track, in one run.
+// of the tests on the same track, in one run: wall time and processor time of each, and
+// their ratios.
 void PreuveCoteACote(benchmark::State& etat, const TPisteEssai& piste, int tours) {
     const TRenseignementCircuit c = piste.Circuit();
     for (auto _ : etat) {
         auto debut = Horloge::now();
+        double processeur = SecondesProcesseur();
         const TSolveur s(c, tours);
+        const double construction = Secondes(debut);
         TOptionsSolveur o;
         o.Duree = duration<double>(600);
         const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
         const double solveur = Secondes(debut);
+        const double solveurProcesseur = SecondesProcesseur() - processeur;
         debut = Horloge::now();
+        processeur = SecondesProcesseur();
         std::size_t etats = 0;
         const int par = ParExhaustif(c, &etats, tours);
         const double exhaustif = Secondes(debut);
+        const double exhaustifProcesseur = SecondesProcesseur() - processeur;
+        etat.counters["s_construction"] = construction;
         etat.counters["s_solveur"] = solveur;
         etat.counters["s_exhaustif"] = exhaustif;
         etat.counters["rapport"] = exhaustif / solveur;
+        etat.counters["cpu_s_solveur"] = solveurProcesseur;
+        etat.counters["cpu_s_exhaustif"] = exhaustifProcesseur;
+        etat.counters["rapport_cpu"] = exhaustifProcesseur / solveurProcesseur;
         etat.counters["par"] = r.Coups;
         etat.counters["par_exhaustif"] = par;
         etat.counters["prouve"] = r.Prouve;
