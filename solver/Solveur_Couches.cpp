@@ -337,7 +337,7 @@ class TRecherche {
     std::vector<TMorceau> morceaux_;
     std::atomic<std::uint32_t> prochain_{0};
     std::atomic<std::uint64_t> but_{~std::uint64_t{0}};
-    std::atomic<bool> arret_{false}, interrompu_{false}, horsCodage_{false};
+    std::atomic<bool> arret_{false}, interrompu_{false}, horsCodage_{false}, plein_{false};
     std::size_t octetsBase_ = 0;
     std::atomic<std::size_t> octetsMax_{0};
     int limite_ = Infini; // only lines shorter than this are searched
@@ -378,7 +378,8 @@ bool TRecherche::Arreter(TContexte& c) {
     std::size_t vu = octetsMax_.load(std::memory_order_relaxed);
     while (octets > vu && !octetsMax_.compare_exchange_weak(vu, octets)) {
     }
-    if (octets > options_.OctetsMax || Horloge::now() - debut_ > options_.Duree) {
+    if (octets > options_.OctetsMax) plein_ = true;
+    if (plein_ || Horloge::now() - debut_ > options_.Duree) {
         arret_ = true;
         return true;
     }
@@ -574,6 +575,7 @@ TResultatSolveur TRecherche::Executer() {
         r.Developpes = developpes_;
         r.Octets = octetsMax_;
         r.Interrompu = interrompu_;
+        r.MemoirePleine = plein_ && !interrompu_;
         return r;
     };
     if (!ligneConnue_.empty()) {
@@ -707,7 +709,8 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
         octetsBase_ = OctetsTables();
         if (couches_.back().Etats.empty()) return TPasse::Epuisee;
         hCouche = hSuivante;
-        if (Arreter(*contextes_[0]) || EtatsStockes() > options_.EtatsMax) {
+        if (EtatsStockes() > options_.EtatsMax) plein_ = true;
+        if (Arreter(*contextes_[0]) || plein_) {
             borner(g + 1, hCouche);
             return TPasse::Arretee;
         }

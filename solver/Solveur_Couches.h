@@ -27,6 +27,7 @@ struct TResultatSolveur {
     bool Prouve = false;        // and no line is shorter
     bool Impossible = false;    // proved: no line at all completes the laps
     bool Interrompu = false;    // stopped by the stop flag
+    bool MemoirePleine = false; // stopped by the state or memory cap, before its time was up
     int Coups = 0;              // moves of the line found
     int BorneInferieure = 0;    // proved: every line needs at least this many moves
     std::vector<TPoint> Clics;  // the line's clicks, from the state searched

@@ -790,7 +790,7 @@ class TVerificateur {
         } else {
             Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
                     "tour non prouvé : aucun tour trouvé, au moins " +
-                        std::to_string(r.BorneInferieure) + " coups (" + Limite() + ")");
+                        std::to_string(r.BorneInferieure) + " coups (" + Limite(r) + ")");
         }
         if (options_.TousDeparts) ParDesAutresDeparts();
     }
@@ -812,11 +812,13 @@ class TVerificateur {
             else
                 Constat(ligne, TGravite::Note, "par-depart",
                         depart + "aucun tour trouvé, au moins " +
-                            std::to_string(r.BorneInferieure) + " coups (" + Limite() + ")");
+                            std::to_string(r.BorneInferieure) + " coups (" + Limite(r) + ")");
         }
     }
 
-    std::string Limite() const {
+    // Why a search ended without its proof: its time, or the memory it may take.
+    std::string Limite(const TResultatRecherche& r) const {
+        if (r.MemoirePleine) return "limite de mémoire atteinte en " + Decimal(r.Secondes) + " s";
         return "limite de " +
                std::to_string(
                    static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
@@ -828,7 +830,7 @@ class TVerificateur {
         const std::string coups = "par : " + std::to_string(r.Coups.size()) + " coups";
         return r.Prouve ? coups + " (optimal, prouvé en " + Decimal(r.Secondes) + " s)"
                         : coups + ", au moins " + std::to_string(r.BorneInferieure) + " (" +
-                              Limite() + ")";
+                              Limite(r) + ")";
     }
 };
 

@@ -55,6 +55,7 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     resultat.Etats = r.Etats;
     resultat.BorneInferieure = r.BorneInferieure;
     resultat.Impossible = r.Impossible;
+    resultat.MemoirePleine = r.MemoirePleine;
     if (r.Trouve && RejouerTour(circuit, r.Clics, depart)) {
         resultat.Trouve = true;
         resultat.Prouve = r.Prouve;

@@ -15,12 +15,13 @@ struct TOptionsRecherche {
 };
 
 struct TResultatRecherche {
-    bool Trouve = false;       // a lap was found (and replayed by the engine)
-    bool Prouve = false;       // no lap is shorter
-    bool Impossible = false;   // proved: no lap can be completed from the start
-    int BorneInferieure = 0;   // every lap needs at least this many moves
-    std::vector<TPoint> Coups; // the clicks of the lap found
-    std::size_t Etats = 0;     // states stored by the search
+    bool Trouve = false;        // a lap was found (and replayed by the engine)
+    bool Prouve = false;        // no lap is shorter
+    bool Impossible = false;    // proved: no lap can be completed from the start
+    int BorneInferieure = 0;    // every lap needs at least this many moves
+    std::vector<TPoint> Coups;  // the clicks of the lap found
+    std::size_t Etats = 0;      // states stored by the search
+    bool MemoirePleine = false; // the search stopped at its memory cap, not at its time
     double Secondes = 0.0;
 };
 
@@ -38,5 +39,4 @@ bool RejouerTour(const TRenseignementCircuit& circuit, const std::vector<TPoint>
                  int depart = 1);
 
 // The race the search starts from: one player at Departs[depart], its circle computed.
-std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit,
-                                              int depart = 1);
+std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit, int depart = 1);

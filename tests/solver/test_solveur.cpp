@@ -444,6 +444,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
     o.Duree = std::chrono::seconds(60);
     const TResultatSolveur complet = s.Resoudre(depart, o);
     ASSERT_TRUE(complet.Prouve);
+    EXPECT_FALSE(complet.MemoirePleine);
     // A line longer than the best: the search below it has work left.
     std::vector<TPoint> longue = complet.Clics;
     longue.insert(longue.begin(), depart.Position);
@@ -463,6 +464,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
         EXPECT_LE(r.BorneInferieure, complet.Coups) << cas.etats;
         EXPECT_GE(r.BorneInferieure, s.Borne(depart)) << cas.etats;
         EXPECT_EQ(r.Trouve, cas.ligne) << cas.etats;
+        EXPECT_TRUE(r.MemoirePleine) << cas.etats;
         if (cas.ligne) {
             EXPECT_EQ(r.Clics, longue);
         }
