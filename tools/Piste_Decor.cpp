@@ -34,14 +34,9 @@ bool PresDUneConstruction(const TDescriptionPiste& piste, double x, double y, do
 
 // Open ground is part of the track: trees keep off it as they keep off the verges.
 bool PresDUnTerrainLibre(const TDescriptionPiste& piste, double x, double y, double marge) {
-    for (const TTerrainLibre& z : piste.terrainsLibres) {
-        const double abx = z.b.x - z.a.x, aby = z.b.y - z.a.y;
-        const double l2 = abx * abx + aby * aby;
-        const double u =
-            std::clamp(l2 > 0 ? ((x - z.a.x) * abx + (y - z.a.y) * aby) / l2 : 0.0, 0.0, 1.0);
-        if (std::hypot(x - z.a.x - u * abx, y - z.a.y - u * aby) < z.rayon + marge) return true;
-    }
-    return false;
+    return std::any_of(piste.terrainsLibres.begin(), piste.terrainsLibres.end(), [&](auto& z) {
+        return DistanceAuSegment({x, y}, z.a, z.b) < z.rayon + marge;
+    });
 }
 
 TRgb Toit(const TBatiment& b, int dx, int dy) {

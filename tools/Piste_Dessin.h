@@ -59,8 +59,9 @@ struct TGoulet {
     double decalage = 0.0;
 };
 
-// Where the loop crosses itself: the stretch nearest `ancre`, `demiLongueur` pixels of arc
-// either way, is drawn as a bridge over the other one. In the zone map both roads are one.
+// Where the loop crosses itself: the stretch nearest `ancre` (a point of it near the
+// crossing, not at it) is drawn as a bridge over the other one, `demiLongueur` pixels of
+// arc either way of the crossing. In the zone map both roads are one.
 struct TPont {
     TVecteur ancre;
     double demiLongueur = 70.0;
@@ -95,7 +96,17 @@ struct TBatiment {
 };
 
 // What grows or lies on the ground outside, and its colours: picture only.
-enum class TDecor { Prairie, Foret, Desert, Neige, Aerodrome, Industrie, Carriere, Campagne };
+enum class TDecor {
+    Prairie,
+    Foret,
+    Desert,
+    Neige,
+    Aerodrome,
+    Industrie,
+    Carriere,
+    Campagne,
+    Vignes
+};
 
 // What a grip or a speed zone does, as written in the track file.
 struct TAdherence {

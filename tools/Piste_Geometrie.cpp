@@ -174,6 +174,13 @@ double TLigneCentrale::PlusPetitRapprochement(double ecart) const {
     return plusPetit;
 }
 
+double DistanceAuSegment(TVecteur p, TVecteur a, TVecteur b) {
+    const TVecteur ab = b - a, ap = p - a;
+    const double l2 = Scalaire(ab, ab);
+    const double u = std::clamp(l2 > 0 ? Scalaire(ap, ab) / l2 : 0.0, 0.0, 1.0);
+    return Norme(ap - u * ab);
+}
+
 std::vector<TProjection> ProjeterPlateau(const TLigneCentrale& ligne, int largeur, int hauteur) {
     std::vector<TProjection> champ;
     champ.reserve(static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur));

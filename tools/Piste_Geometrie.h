@@ -52,5 +52,8 @@ class TLigneCentrale {
     double longueur_ = 0.0;
 };
 
+// Distance from p to the segment from a to b.
+double DistanceAuSegment(TVecteur p, TVecteur a, TVecteur b);
+
 // Projections of every pixel of a width x height board, row by row.
 std::vector<TProjection> ProjeterPlateau(const TLigneCentrale& ligne, int largeur, int hauteur);

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Distance from p to the segment from a to b.
-double DistanceSegment(TVecteur p, TVecteur a, TVecteur b) {
-    const double abx = b.x - a.x, aby = b.y - a.y;
-    const double l2 = abx * abx + aby * aby;
-    const double u =
-        std::clamp(l2 > 0 ? ((p.x - a.x) * abx + (p.y - a.y) * aby) / l2 : 0.0, 0.0, 1.0);
-    return std::hypot(p.x - a.x - u * abx, p.y - a.y - u * aby);
-}
-
 bool DansFlaque(const TDescriptionPiste& piste, double x, double y) {
     for (const TFlaqueHuile& f : piste.flaques) {
         // Three overlapping discs: an irregular patch rather than a perfect circle.
@@ -70,15 +61,18 @@ TTerrain TerrainLeLongDeLaRoute(TPlan& plan, int x, int y) {
     return TTerrain::Exterieur;
 }
 
-// Open ground off the road replaces barriers and what lies beyond them, and gets a barrier
-// of its own where it meets the ground outside.
+// Open ground replaces the verges, the barriers and what lies beyond them (leaving a strip
+// of grass along the road, as traps do), and gets a barrier of its own where it meets the
+// ground outside.
 TTerrain TerrainLibre(TPlan& plan, int x, int y, TTerrain t) {
-    if (Roulable(t)) return t;
+    if (t == TTerrain::Route || t == TTerrain::Huile ||
+        plan.champ[Indice(x, y)].distance <= plan.piste.demiLargeur + 4)
+        return t;
     const TVecteur p{x + 0.0, y + 0.0};
     double plusPres = 1e9;
     const TTerrainLibre* zone = nullptr;
     for (const TTerrainLibre& z : plan.piste.terrainsLibres) {
-        const double d = DistanceSegment(p, z.a, z.b) - z.rayon;
+        const double d = DistanceAuSegment(p, z.a, z.b) - z.rayon;
         if (d < plusPres) plusPres = d, zone = &z;
     }
     if (!zone) return t;
@@ -102,7 +96,7 @@ bool DansUnGoulet(const TPlan& plan, const TProjection& p, double bord) {
 bool SurUnMuret(const TDescriptionPiste& piste, TVecteur p) {
     for (const TMuret& m : piste.murets)
         for (std::size_t k = 0; k + 1 < m.points.size(); ++k)
-            if (DistanceSegment(p, m.points[k], m.points[k + 1]) <= m.demiEpaisseur) return true;
+            if (DistanceAuSegment(p, m.points[k], m.points[k + 1]) <= m.demiEpaisseur) return true;
     return false;
 }
 
@@ -110,6 +104,20 @@ bool SurUneBorne(const TDescriptionPiste& piste, TVecteur p) {
     return std::any_of(piste.bornes.begin(), piste.bornes.end(), [&](TVecteur b) {
         return std::abs(p.x - b.x) <= 1.5 && std::abs(p.y - b.y) <= 1.5;
     });
+}
+
+// Where the stretch through arc length s crosses another part of the loop: the point of
+// it, within a bridge's reach, nearest to the rest of the line.
+double PointDeCroisement(const TLigneCentrale& ligne, double s) {
+    constexpr double Portee = 80.0, Voisinage = 120.0;
+    double meilleur = s, plusPres = 1e9;
+    for (double t = s - Portee; t <= s + Portee; t += 1.0) {
+        const double d =
+            ligne.ProjeterSur(ligne.PointA(t), t + Voisinage, t + ligne.Longueur() - Voisinage)
+                .distance;
+        if (d < plusPres) plusPres = d, meilleur = t;
+    }
+    return meilleur;
 }
 
 void Classer(TPlan& plan) {
@@ -128,7 +136,9 @@ void Classer(TPlan& plan) {
             const TBacPlace* bac = nullptr;
             if (DansUnGoulet(plan, p, BordVerge(plan, p.abscisse, p.lateral, &bac)))
                 t = TTerrain::Mur;
-            if (Roulable(t) && SurUnMuret(piste, point)) t = TTerrain::Muret;
+            // A low wall stands on the ground beside the road and ends at its edge.
+            const bool bordure = Roulable(t) && t != TTerrain::Route && t != TTerrain::Huile;
+            if (bordure && SurUnMuret(piste, point)) t = TTerrain::Muret;
             if (Roulable(t) && SurUneBorne(piste, point)) t = TTerrain::Borne;
             plan.terrain[i] = t;
             // A checkpoint spans all the ground a car can stand on across the road, verges
@@ -201,7 +211,7 @@ TPlan Planifier(const TDescriptionPiste& piste) {
     for (const TGoulet& g : piste.goulets)
         plan.goulets.push_back({plan.ligne.Projeter(g.ancre).abscisse, &g});
     for (const TPont& p : piste.ponts) {
-        const double s = plan.ligne.Projeter(p.ancre).abscisse;
+        const double s = PointDeCroisement(plan.ligne, plan.ligne.Projeter(p.ancre).abscisse);
         plan.ponts.push_back({s - p.demiLongueur, s + p.demiLongueur});
     }
     // The grid: two staggered columns behind the finish line, the first slot in front.

@@ -40,6 +40,18 @@ TRgb Champ(int x, int y, unsigned graine) {
     return c;
 }
 
+// Vineyards: plots of vine rows on bare soil, each plot its own direction of rows.
+TRgb Vigne(int x, int y, unsigned graine) {
+    const int cx = static_cast<int>(std::floor((x + BruitLisse(x, y, 50, graine) * 24) / 110));
+    const int cy = static_cast<int>(std::floor((y + BruitLisse(y, x, 50, graine + 1) * 24) / 80));
+    const std::uint32_t h = Hacher(cx, cy, graine + 2);
+    const int rang = (h % 3 == 0 ? x + y : h % 3 == 1 ? x : y) % 7;
+    if (rang >= 2 && rang <= 4 && Bruit(x / 2, y / 2, graine + 3) > 0.12)
+        return Eclaircir(Melanger({96, 136, 52}, {54, 96, 40}, Bruit(x, y, graine + 4)),
+                         rang == 2 ? 10 : 0);
+    return Eclaircir({156, 118, 84}, (Bruit(x, y, graine + 5) - 0.5) * 16);
+}
+
 TRgb Sol(const TPlan& plan, int x, int y) {
     const unsigned g = plan.piste.graine;
     switch (plan.piste.decor) {
@@ -77,6 +89,8 @@ TRgb Sol(const TPlan& plan, int x, int y) {
     }
     case TDecor::Campagne:
         return Champ(x, y, g + 60);
+    case TDecor::Vignes:
+        return Vigne(x, y, g + 70);
     }
     return Eclaircir({50, 108, 44},
                      (BruitLisse(x, y, 14, 51) - 0.5) * 22 + (Bruit(x, y, 52) - 0.5) * 10);
@@ -207,8 +221,8 @@ TRgb CouleurPixel(const TPlan& plan, int x, int y) {
     case TTerrain::Muret: {
         // Dry stones: blocks of their own shade between dark joints.
         const int bx = (x + (y / 4) % 2 * 3) / 6, by = y / 4;
-        if ((x + (y / 4) % 2 * 3) % 6 == 0 || y % 4 == 0) return {112, 98, 80};
-        return Eclaircir({188, 170, 136}, (Bruit(bx, by, 91) - 0.5) * 36);
+        if ((x + (y / 4) % 2 * 3) % 6 == 0 || y % 4 == 0) return {84, 70, 56};
+        return Eclaircir({166, 140, 104}, (Bruit(bx, by, 91) - 0.5) * 36);
     }
     case TTerrain::Borne:
         return {236, 236, 232};
@@ -222,14 +236,16 @@ TRgb CouleurPixel(const TPlan& plan, int x, int y) {
 // on the lower right, as trees cast theirs.
 void DessinerPonts(const TPlan& plan, TBitmap& image) {
     const double W = plan.piste.demiLargeur;
-    constexpr double Parapet = 4.0;
-    constexpr int Ombre = 6;
+    constexpr double Parapet = 5.0;
+    constexpr int Ombre = 9;
     for (const TPontPlace& pont : plan.ponts) {
         const auto surLePont = [&](double x, double y, TProjection* q) {
             *q = plan.ligne.ProjeterSur({x, y}, pont.debut, pont.fin);
             const double e = plan.ligne.Ecart(pont.debut, q->abscisse);
-            return q->distance <= W + Parapet && e > 0.5 &&
-                   e < plan.ligne.Ecart(pont.debut, pont.fin) - 0.5;
+            // Points past either end project onto it: a margin wider than the centre line's
+            // step keeps the deck square at its ends.
+            return q->distance <= W + Parapet && e > 3 &&
+                   e < plan.ligne.Ecart(pont.debut, pont.fin) - 3;
         };
         std::vector<TRgb> pont_(static_cast<std::size_t>(LargeurPiste) * HauteurPiste);
         std::vector<char> tablier(pont_.size(), 0);
@@ -239,8 +255,8 @@ void DessinerPonts(const TPlan& plan, TBitmap& image) {
                 if (!surLePont(x, y, &q)) continue;
                 const std::size_t i = Indice(x, y);
                 tablier[i] = 1;
-                if (q.distance <= W)
-                    pont_[i] = CouleurRoute(plan, x, y, q);
+                if (q.distance <= W) // a concrete deck, lighter than the road below
+                    pont_[i] = Eclaircir(CouleurRoute(plan, x, y, q), 14);
                 else
                     pont_[i] = q.distance - W < 1.2 || q.distance > W + Parapet - 1.2
                                    ? TRgb{92, 92, 96}

@@ -1,8 +1,11 @@
 // virolac-generateur-pistes: draws the bundled tracks and writes their images and track files.
+// Usage: virolac-generateur-pistes [FOLDER [NAME...]]: every track, or only those named
+// (base names of their files), into FOLDER (the current folder by default).
 #include "Piste_Catalogue.h"
 
 #include "ImageEcriture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -21,14 +24,17 @@ void EcrireTexte(const std::string& chemin, const std::string& texte) {
 
 int main(int argc, char** argv) {
     const std::string dossier = argc > 1 ? argv[1] : ".";
+    const std::vector<std::string> noms(argv + std::min(argc, 2), argv + argc);
     try {
         for (const TDescriptionPiste& piste : PistesFournies()) {
+            if (!noms.empty() && std::find(noms.begin(), noms.end(), piste.fichier) == noms.end())
+                continue;
             const TLigneCentrale ligne(piste.controles);
             const double marge = piste.demiLargeur + piste.verge + 3;
             const double rapprochement = ligne.PlusPetitRapprochement(3 * marge);
             std::printf("%s: lap %.0f px, closest approach of two stretches %.0f px%s\n",
                         piste.fichier.c_str(), ligne.Longueur(), rapprochement,
-                        rapprochement < 2 * marge ? " (verges overlap!)" : "");
+                        rapprochement < 2 * marge ? " (verges meet)" : "");
             const TPisteDessinee dessin = DessinerPiste(piste);
             EnregistrerBMP(dessin.image, dossier + "/" + NomImage(piste));
             if (piste.zonesGif)
