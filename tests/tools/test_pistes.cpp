@@ -202,6 +202,10 @@ std::vector<int> DistancesVers(const TBitmap& zones, TCouleur cible,
                                const std::set<TCouleur>& obstacles) {
     const int w = zones.Width(), h = zones.Height();
     std::vector<int> dist(static_cast<std::size_t>(w) * h, Infini);
+    std::vector<char> bloque(dist.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bloque[static_cast<std::size_t>(y * w + x)] = obstacles.count(zones.Pixel(x, y)) > 0;
     using TEntree = std::pair<int, int>; // distance, pixel
     std::priority_queue<TEntree, std::vector<TEntree>, std::greater<>> file;
     for (int y = 0; y < h; ++y)
@@ -219,7 +223,7 @@ std::vector<int> DistancesVers(const TBitmap& zones, TCouleur cible,
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx, ny = y + dy;
                 if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h ||
-                    obstacles.count(zones.Pixel(nx, ny)))
+                    bloque[static_cast<std::size_t>(ny * w + nx)])
                     continue;
                 const int nd = d + (dx != 0 && dy != 0 ? 3 : 2);
                 int& actuelle = dist[static_cast<std::size_t>(ny * w + nx)];
@@ -265,38 +269,52 @@ std::vector<TPoint> PlanifierUnTour(const TPartieCourse& depart) {
     std::vector<TEtat> faisceau;
     faisceau.push_back({depart.Copie(), {}, 0});
     constexpr std::size_t Largeur = 40;
+    // A move tried is played on one scratch race a kept race, its player put back before
+    // each try: a copy of the whole race a try would cost far more than the move itself.
+    struct TEssai {
+        long long avance;
+        std::size_t parent;
+        TPoint clic, position, vitesse;
+    };
     for (int tour = 0; tour < 150; ++tour) {
-        std::vector<TEtat> suivants;
-        for (const TEtat& e : faisceau) {
-            const TJoueurInfos& j = e.partie->Joueur(0);
-            const int r = j.RayonCible;
+        std::vector<TEssai> essais;
+        for (std::size_t k = 0; k < faisceau.size(); ++k) {
+            const auto brouillon = faisceau[k].partie->Copie();
+            const TJoueurInfos origine = brouillon->Joueur(0);
+            const int r = origine.RayonCible;
             for (int dy = -r; dy <= r; ++dy)
                 for (int dx = -r; dx <= r; ++dx) {
-                    const TPoint p{j.Cible.X + dx, j.Cible.Y + dy};
+                    const TPoint p{origine.Cible.X + dx, origine.Cible.Y + dy};
                     if (p.X <= 0 || p.Y <= 0 || p.X >= 640 || p.Y >= 480 ||
-                        !CoupValide(*e.partie, 0, p))
+                        !CoupValide(*faisceau[k].partie, 0, p))
                         continue;
-                    auto essai = e.partie->Copie();
-                    JouerCoup(*essai, 0, p);
-                    TEtat s{std::move(essai), e.coups, 0};
-                    s.coups.push_back(p);
-                    s.avance = avance(*s.partie);
-                    if (s.partie->Joueur(0).Tours >= 1) return s.coups;
-                    suivants.push_back(std::move(s));
+                    *brouillon->Joueurs[0] = origine;
+                    brouillon->JoueurCourant = 0;
+                    JouerCoup(*brouillon, 0, p);
+                    const TJoueurInfos& j = brouillon->Joueur(0);
+                    if (j.Tours >= 1) {
+                        std::vector<TPoint> coups = faisceau[k].coups;
+                        coups.push_back(p);
+                        return coups;
+                    }
+                    essais.push_back({avance(*brouillon), k, p, j.DernierePosition(), j.Vitesse()});
                 }
         }
-        std::sort(suivants.begin(), suivants.end(),
-                  [](const TEtat& a, const TEtat& b) { return a.avance > b.avance; });
+        std::sort(essais.begin(), essais.end(),
+                  [](const TEssai& a, const TEssai& b) { return a.avance > b.avance; });
         // Keep one race per position and momentum, so the beam does not fill with twins.
         std::set<std::array<int, 4>> vus;
-        faisceau.clear();
-        for (TEtat& s : suivants) {
-            const TJoueurInfos& j = s.partie->Joueur(0);
-            const TPoint pos = j.DernierePosition(), v = j.Vitesse();
-            if (!vus.insert({pos.X, pos.Y, v.X, v.Y}).second) continue;
-            faisceau.push_back(std::move(s));
-            if (faisceau.size() == Largeur) break;
+        std::vector<TEtat> suivants;
+        for (const TEssai& e : essais) {
+            if (!vus.insert({e.position.X, e.position.Y, e.vitesse.X, e.vitesse.Y}).second)
+                continue;
+            TEtat s{faisceau[e.parent].partie->Copie(), faisceau[e.parent].coups, e.avance};
+            JouerCoup(*s.partie, 0, e.clic);
+            s.coups.push_back(e.clic);
+            suivants.push_back(std::move(s));
+            if (suivants.size() == Largeur) break;
         }
+        faisceau = std::move(suivants);
     }
     return {};
 }
