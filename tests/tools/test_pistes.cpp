@@ -382,6 +382,24 @@ TEST(LesPistesFournies, QuatrePistesParNiveau) {
               (std::map<std::string, int>{{"difficile", 4}, {"facile", 4}, {"moyen", 4}}));
 }
 
+// The figure of eight crosses itself on a bridge, but in the zone map the two roads are one:
+// a car drives straight through the crossing along either road without meeting anything.
+TEST(LesPistesFournies, LeHuitSeCroiseSurUneSeuleRoute) {
+    ReinitialiserChargeur();
+    TBoiteMessageTemporaire boite;
+    TPartieCourse partie;
+    partie.Circuit = ChargerCircuit((fs::path(DOSSIER_PISTES) / "huit.pcr").string());
+    for (const auto& [a, b] : {std::pair{TPoint{280, 200}, TPoint{360, 280}},
+                               std::pair{TPoint{360, 200}, TPoint{280, 280}}}) {
+        TEffetsListe effets;
+        TracerTrajet(partie, a, b, effets);
+        EXPECT_FALSE(effets.empty());
+        for (const TEffet& e : effets)
+            EXPECT_EQ(e.Genre, 0) << "from " << a.X << "," << a.Y << ": colour " << std::hex
+                                  << e.Couleur;
+    }
+}
+
 // Between them the tracks use every effect of the rules: obstacles (two colours on one
 // track), grips, speed zones that throw the car aside, speed it up or slow it down, and
 // checkpoints.
