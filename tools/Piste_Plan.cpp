@@ -158,8 +158,8 @@ void Classer(TPlan& plan) {
 // points spread apart), it may stop short of the barrier, and a car could pass beside it:
 // such a line also gets a straight band across the road at its place, as wide as the
 // line, from the centre line out to the barriers on both sides (spread over the ground a car
-// stands on only, so never past a barrier onto another stretch, and no further than the
-// verges, so never along open ground beside the road).
+// stands on only, and over this stretch's road and verges only: never past a barrier, along
+// open ground or on through a bend onto another stretch).
 void BarrerLaRoute(TPlan& plan) {
     const std::size_t n = plan.sCheckpoints.size();
     const auto libre = [&](int x, int y) {
@@ -181,11 +181,15 @@ void BarrerLaRoute(TPlan& plan) {
         if (gauche && droite) continue;
         const TVecteur c = plan.ligne.PointA(plan.sCheckpoints[k]);
         const TVecteur t = plan.ligne.TangenteA(plan.sCheckpoints[k]);
+        // Its pixels lie on the road or the verges of this stretch, near the line: where the
+        // band runs on past the verge into the next stretch, the road there is not barred.
+        const double voisinage = 2 * (plan.piste.demiLargeur + plan.piste.verge) + 20;
         const auto dansBande = [&](int x, int y) {
             const TProjection& p = plan.champ[Indice(x, y)];
             const TBacPlace* bac = nullptr;
             return std::abs((x - c.x) * t.x + (y - c.y) * t.y) <= demi &&
-                   p.distance <= BordVerge(plan, p.abscisse, p.lateral, &bac);
+                   p.distance <= BordVerge(plan, p.abscisse, p.lateral, &bac) &&
+                   std::abs(plan.ligne.Ecart(plan.sCheckpoints[k], p.abscisse)) <= voisinage;
         };
         const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
         if (!libre(x0, y0)) continue;
