@@ -287,12 +287,13 @@ TDescriptionPiste Hippodrome() {
     p.arrivee = {320, 295};
     p.checkpoints = {{470, 185}, {65, 240}};
     p.terrainsLibres = {{{130, 240}, {510, 240}, 27, TSol::Herbe}};
-    p.murets = {{{{60, 240}, {580, 240}}, 4.0}};
-    // Bollards on both sides: a car ends its move against one across the wall. Only the
-    // crossing up at the far end pays: any other skips a checkpoint.
+    p.murets = {{{{60, 240}, {580, 240}}, 2.5}};
+    // Bollards on both sides, close enough to the wall that a car standing between the
+    // wall and the bollards on one side can end a move against one on the other, from rest.
+    // Only the crossing up at the far end pays: any other skips a checkpoint.
     for (int x = 164; x <= 532; x += 16) {
-        p.bornes.push_back({x + 0.0, 231.0});
-        p.bornes.push_back({x + 8.0, 249.0});
+        p.bornes.push_back({x + 0.0, 233.0});
+        p.bornes.push_back({x + 8.0, 247.0});
     }
     p.tribunes = {{150, 60, 340, 40}, {150, 380, 340, 40}};
     p.arbres = 40;
