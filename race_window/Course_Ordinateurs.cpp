@@ -1,6 +1,7 @@
 // Computers of a race: their solver and drivers, and the thread they think on.
 #include "Course_Ordinateurs.h"
 
+#include "Course_Journal.h"
 #include "Course_Moteur.h"
 
 TEquipeOrdinateurs::TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete,
@@ -12,9 +13,9 @@ const TSolveur& TEquipeOrdinateurs::Solveur() {
     return *solveur_;
 }
 
-TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
-                                   const std::atomic<bool>* arret) {
-    Solveur();
+std::optional<TPoint> TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
+                                                  const std::atomic<bool>* arret) {
+    if (AucunTourPossible(Solveur(), etat)) return std::nullopt;
     const auto k = static_cast<std::size_t>(joueur);
     if (pilotes_.size() <= k) pilotes_.resize(k + 1);
     if (!pilotes_[k]) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,8 +20,10 @@ class TEquipeOrdinateurs {
   public:
     TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete, std::uint32_t graine);
 
-    // The click of computer `joueur` from its car's state.
-    TPoint Choisir(int joueur, const TEtatVoiture& etat, const std::atomic<bool>* arret);
+    // The click of computer `joueur` from its car's state; nothing when no lap can be made
+    // from that state (AucunTourPossible): the computer then stops playing.
+    std::optional<TPoint> Choisir(int joueur, const TEtatVoiture& etat,
+                                  const std::atomic<bool>* arret);
     // The ideal line of a car from its state to the end of its lap (the champion's), empty
     // when none is found; `prouve` tells whether no shorter one exists.
     std::vector<TPoint> LigneIdeale(const TEtatVoiture& etat, const std::atomic<bool>* arret,
