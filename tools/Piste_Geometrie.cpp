@@ -128,10 +128,22 @@ double TLigneCentrale::CourbureA(double s) const {
 }
 
 TProjection TLigneCentrale::Projeter(TVecteur p) const {
+    return ProjeterIndices(p, 0, points_.size());
+}
+
+TProjection TLigneCentrale::ProjeterSur(TVecteur p, double debut, double fin) const {
+    const auto nombre = static_cast<std::size_t>(std::max(0.0, (fin - debut) / pas_)) + 1;
+    return ProjeterIndices(p, Indice(debut), std::min(nombre, points_.size()));
+}
+
+// The nearest point of the segments that start at samples premier .. premier + nombre - 1.
+TProjection TLigneCentrale::ProjeterIndices(TVecteur p, std::size_t premier,
+                                            std::size_t nombre) const {
     const std::size_t n = points_.size();
     double meilleure = std::numeric_limits<double>::max();
     TProjection resultat;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t j = 0; j < nombre; ++j) {
+        const std::size_t k = (premier + j) % n;
         const TVecteur a = points_[k], b = points_[(k + 1) % n];
         const TVecteur ab = b - a, ap = p - a;
         const double l2 = Scalaire(ab, ab);
@@ -160,6 +172,13 @@ double TLigneCentrale::PlusPetitRapprochement(double ecart) const {
             plusPetit = std::min(plusPetit, Norme(points_[j] - points_[i]));
         }
     return plusPetit;
+}
+
+double DistanceAuSegment(TVecteur p, TVecteur a, TVecteur b) {
+    const TVecteur ab = b - a, ap = p - a;
+    const double l2 = Scalaire(ab, ab);
+    const double u = std::clamp(l2 > 0 ? Scalaire(ap, ab) / l2 : 0.0, 0.0, 1.0);
+    return Norme(ap - u * ab);
 }
 
 std::vector<TProjection> ProjeterPlateau(const TLigneCentrale& ligne, int largeur, int hauteur) {

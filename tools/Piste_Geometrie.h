@@ -34,18 +34,26 @@ class TLigneCentrale {
     // Curvature (1 / radius) near s, smoothed over a few samples; its sign is the turn's.
     double CourbureA(double s) const;
     TProjection Projeter(TVecteur p) const;
+    // The same against the stretch from arc length `debut` to `fin` only (`debut` may lie
+    // before 0 or `fin` past the length: the stretch wraps round the loop). Where the loop
+    // crosses itself, the road on the bridge is drawn from its own stretch.
+    TProjection ProjeterSur(TVecteur p, double debut, double fin) const;
     // The smallest distance between two stretches of the line that are more than `ecart`
     // apart along it: the road and its verges must not run into another part of the loop.
     double PlusPetitRapprochement(double ecart) const;
 
   private:
     std::size_t Indice(double s) const;
+    TProjection ProjeterIndices(TVecteur p, std::size_t premier, std::size_t nombre) const;
 
     std::vector<TVecteur> points_;
     std::vector<double> courbures_;
     double pas_ = 2.0;
     double longueur_ = 0.0;
 };
+
+// Distance from p to the segment from a to b.
+double DistanceAuSegment(TVecteur p, TVecteur a, TVecteur b);
 
 // Projections of every pixel of a width x height board, row by row.
 std::vector<TProjection> ProjeterPlateau(const TLigneCentrale& ligne, int largeur, int hauteur);

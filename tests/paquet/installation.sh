@@ -71,7 +71,7 @@ constat "copyright et changelog" bash -c "[ -s '$racine/usr/share/doc/virolac/co
 # The bundled tracks, checked by the installed checker (without the lap search, which the
 # checker's own tests run on the same tracks).
 pistes=("$racine"/usr/share/games/virolac/*.pcr)
-constat "trois pistes dans /usr/share/games/virolac" test ${#pistes[@]} -eq 3
+constat "douze pistes dans /usr/share/games/virolac" test ${#pistes[@]} -eq 12
 constat "virolac-verifier accepte les pistes installées" \
   "$racine/usr/games/virolac-verifier" --temps 0 "${pistes[@]}"
 
@@ -87,7 +87,11 @@ menu=$!
 lancer "$racine/vide" "$racine/donnees-shell"
 shell=$!
 perso="$racine/donnees/virolac/pistes"
-for _ in $(seq 100); do [ -f "$perso/virages.pcr" ] && break; sleep 0.2; done
+# Every bundled file, not only the first ones: the copy takes a moment for twelve tracks.
+for _ in $(seq 100); do
+  diff -rq "$racine/usr/share/games/virolac" "$perso" >/dev/null 2>&1 && break
+  sleep 0.2
+done
 sleep 1 # the shell start had as long as the menu one to make anything
 kill "$menu" "$shell" 2>/dev/null; wait "$menu" "$shell" 2>/dev/null
 constat "depuis le menu : les fichiers fournis copiés dans $perso" \
