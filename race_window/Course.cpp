@@ -112,9 +112,11 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         partie.Joueurs.clear(); // a half set-up race must not take moves
         throw;
     }
+    Arreter(); // an earlier race's computers stop thinking
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         partie.Circuit, entete,
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+        std::chrono::milliseconds(PauseOrdinateur));
     ProchainTour();
 }
 
@@ -164,6 +166,7 @@ void TCourseMain::Jouer(TPoint point) {
 void TCourseMain::ProchainTour() {
     ++generation_;
     ordinateurPret_ = pauseFinie_ = false;
+    PlanifierOrdinateurs();
     if (!partie_ || !PartieJouable(*partie_) || !OrdinateurAuVolant()) return;
     // The computer thinks off this thread; it plays once it has chosen and its pause is
     // over, whichever comes last.
@@ -181,6 +184,20 @@ void TCourseMain::ProchainTour() {
     });
     QTimer::singleShot(PauseOrdinateur, this,
                        [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
+}
+
+void TCourseMain::PlanifierOrdinateurs() {
+    if (!partie_ || !PartieJouable(*partie_) || deroulement_.Terminee()) {
+        planification_.Arreter(false); // nothing more to think about
+        return;
+    }
+    if (equipe_ && equipe_->AvecOrdinateurs() && !planification_.EnCours())
+        planification_.Lancer(
+            [equipe = equipe_](const std::atomic<bool>& arret) { equipe->Planifier(arret); });
+}
+
+bool TCourseMain::Reflechit() const {
+    return reflexion_.Actif() || calculLigne_.Actif() || planification_.Actif();
 }
 
 void TCourseMain::SurReflexion(std::uint64_t generation, TPoint clic) {
@@ -201,6 +218,7 @@ void TCourseMain::Arreter(bool attendre) {
     ++generationLigne_;
     reflexion_.Arreter(attendre);
     calculLigne_.Arreter(attendre);
+    planification_.Arreter(attendre);
 }
 
 void TCourseMain::Annuler() {

@@ -1,29 +1,87 @@
-// Computers of a race: their solver and drivers, and the thread they think on.
+// Computers of a race: their solver and drivers, and the threads they think on.
 #include "Course_Ordinateurs.h"
 
 #include "Course_Moteur.h"
 
+#include <algorithm>
+
 TEquipeOrdinateurs::TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete,
-                                       std::uint32_t graine)
-    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine) {}
+                                       std::uint32_t graine, std::chrono::duration<double> pause)
+    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine), pause_(pause) {}
+
+bool TEquipeOrdinateurs::AvecOrdinateurs() const {
+    return std::any_of(entete_.Joueurs.begin(), entete_.Joueurs.end(),
+                       [](const TJoueurCourse& j) { return j.Ordinateur; });
+}
 
 const TSolveur& TEquipeOrdinateurs::Solveur() {
-    std::call_once(construit_, [this] { solveur_ = std::make_shared<const TSolveur>(circuit_); });
+    std::call_once(construit_, [this] {
+        solveur_ = std::make_shared<const TSolveur>(circuit_);
+        // Every car that may ask gets its driver now, at its start: a player that the
+        // header does not list drives as a pilot.
+        const std::size_t n = std::max<std::size_t>(entete_.Joueurs.size(), TDeparts::Nombre);
+        for (std::size_t k = 0; k < n; ++k) {
+            const TNiveau niveau =
+                k < entete_.Joueurs.size() ? entete_.Joueurs[k].Niveau : TNiveau::Pilote;
+            auto p = std::make_unique<TPilote>(solveur_, niveau,
+                                               graine_ + static_cast<std::uint32_t>(k) * 7919u,
+                                               entete_.ToursAFaire);
+            p->DefinirRythme(pause_);
+            if (k < entete_.Joueurs.size() && entete_.Joueurs[k].Ordinateur)
+                p->Placer(solveur_->Carte().EtatDepart(static_cast<int>(k) + 1));
+            pilotes_.push_back(std::move(p));
+        }
+    });
     return *solveur_;
 }
 
 TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
                                    const std::atomic<bool>* arret) {
+    const auto echeance = THorlogePilote::now() + DelaiChoix;
     Solveur();
-    const auto k = static_cast<std::size_t>(joueur);
-    if (pilotes_.size() <= k) pilotes_.resize(k + 1);
-    if (!pilotes_[k]) {
-        const TNiveau niveau =
-            k < entete_.Joueurs.size() ? entete_.Joueurs[k].Niveau : TNiveau::Pilote;
-        pilotes_[k] = std::make_unique<TPilote>(solveur_, niveau,
-                                                graine_ + static_cast<std::uint32_t>(k) * 7919u);
+    const auto k = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(joueur, 0)), 0,
+                                           pilotes_.size() - 1);
+    const TPoint clic = pilotes_[k]->Choisir(etat, arret, echeance);
+    {
+        const std::lock_guard verrou(verrou_);
+        nouveau_ = true;
+        repos_ = false;
     }
-    return pilotes_[k]->Choisir(etat, arret);
+    reveil_.notify_one();
+    return clic;
+}
+
+void TEquipeOrdinateurs::Planifier(const std::atomic<bool>& arret) {
+    if (!AvecOrdinateurs()) return;
+    Solveur();
+    std::vector<TPilote*> pilotes;
+    for (std::size_t k = 0; k < entete_.Joueurs.size(); ++k)
+        if (entete_.Joueurs[k].Ordinateur) pilotes.push_back(pilotes_[k].get());
+    // The thread is shared by the drivers that think ahead; a beginner never does.
+    const int partage = std::max<int>(
+        1, static_cast<int>(std::count_if(pilotes.begin(), pilotes.end(), [](const TPilote* p) {
+            return p->Niveau() != TNiveau::Debutant;
+        })));
+    while (!arret) {
+        bool travail = false;
+        for (TPilote* p : pilotes)
+            if (!arret) travail |= p->Avancer(&arret, partage);
+        std::unique_lock verrou(verrou_);
+        if (travail || nouveau_) {
+            nouveau_ = false;
+            continue;
+        }
+        // Nothing to do until a computer moves; the stop flag is looked at meanwhile.
+        repos_ = true;
+        while (!nouveau_ && !arret)
+            reveil_.wait_for(verrou, std::chrono::milliseconds(20));
+        repos_ = nouveau_ = false;
+    }
+}
+
+bool TEquipeOrdinateurs::AuRepos() const {
+    const std::lock_guard verrou(verrou_);
+    return repos_;
 }
 
 std::vector<TPoint> TEquipeOrdinateurs::LigneIdeale(const TEtatVoiture& etat,
@@ -31,9 +89,17 @@ std::vector<TPoint> TEquipeOrdinateurs::LigneIdeale(const TEtatVoiture& etat,
     return LigneChampion(Solveur(), etat, arret, &prouve);
 }
 
+TTraceLigne TEquipeOrdinateurs::Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics) {
+    return Solveur().Carte().Tracer(etat, clics);
+}
+
 void TTravailFond::Lancer(std::function<void(const std::atomic<bool>& arret)> travail) {
     Arreter();
-    fil_ = std::thread([this, travail = std::move(travail)] { travail(arret_); });
+    fini_ = false;
+    fil_ = std::thread([this, travail = std::move(travail)] {
+        travail(arret_);
+        fini_ = true;
+    });
 }
 
 void TTravailFond::Arreter(bool attendre) {
@@ -41,8 +107,4 @@ void TTravailFond::Arreter(bool attendre) {
     if (!attendre) return;
     if (fil_.joinable()) fil_.join();
     arret_ = false;
-}
-
-TTraceLigne TEquipeOrdinateurs::Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics) {
-    return Solveur().Carte().Tracer(etat, clics);
 }
