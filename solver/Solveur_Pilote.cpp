@@ -37,8 +37,9 @@ constexpr Secondes FaisceauSeul(1);
 constexpr Secondes EtapeMin(0.15);
 // A champion plans its next lap when its car is this close to the end of the current one.
 constexpr Secondes AvanceTourSuivant(4);
-// A turn waiting for a line looks at its stop flag this often.
-constexpr std::chrono::milliseconds AttenteArret(20);
+// A turn waiting for a line looks at its stop flag this often, and waits for the line this
+// long after its search's time is up.
+constexpr std::chrono::milliseconds AttenteArret(20), RetardCouverture(50);
 // The pace of a car's turns is taken as at most this (a person may leave the game a while).
 constexpr Secondes RythmeMax(30);
 
@@ -104,6 +105,13 @@ TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::u
     : solveur_(std::move(solveur)), niveau_(niveau), toursAFaire_(toursAFaire), alea_(graine) {
     // Each race's beginner has its own caution.
     vitesseMax_ = 13 + static_cast<int>(alea_() % 5);
+    for (const TEffet& e : solveur_->Carte().Effets())
+        if (e.Genre == geAdherence) {
+            TEtatVoiture grip;
+            grip.Rayon = TCarteSolveur::RayonAdherence(e.Valeur2 / 100.0);
+            grip.Centre = TPoint{LargeurPlateau / 2, HauteurPlateau / 2};
+            ciblesGeantes_ = ciblesGeantes_ || PointsDuCadre(grip) > PointsRechercheMax;
+        }
 }
 
 void TPilote::Placer(const TEtatVoiture& etat) {
@@ -120,10 +128,11 @@ void TPilote::DefinirRythme(std::chrono::duration<double> minimum) {
 TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                                std::uint32_t graine,
                                std::optional<THorlogePilote::time_point> echeance,
-                               const std::atomic<bool>* arret) const {
+                               const std::atomic<bool>* arret, bool auTour) const {
     TLigne l;
-    if (echeance && PointsDuCadre(depart) > PointsRechercheMax) {
-        // No search could look at such a circle's moves in time: the line known, if any.
+    if (echeance && (PointsDuCadre(depart) > PointsRechercheMax || (auTour && ciblesGeantes_))) {
+        // No search could look at such a circle's moves in time, nor, in a turn's time, at
+        // a track where a grip can make them: the line known, if any.
         l.Clics = connue;
         return l;
     }
@@ -373,10 +382,13 @@ TPoint TPilote::Choisir(const TEtatVoiture& etat, const std::atomic<bool>* arret
         NoterTour();
         voiture_ = etat;
         if (const auto clic = Suivre(etat)) return *clic;
-        // The line from this state is being looked for ahead of the turn: it comes in time.
-        while (enCouverture_ == etat && (!echeance || finCouverture_ <= *echeance) &&
-               !Demande(arret))
-            couvert_.wait_for(verrou, AttenteArret);
+        // The line from this state is being looked for ahead of the turn: it is waited for
+        // until its search's time is up, when that comes before the turn's.
+        if (enCouverture_ == etat && (!echeance || finCouverture_ <= *echeance)) {
+            const auto limite = finCouverture_ + RetardCouverture;
+            while (enCouverture_ == etat && THorlogePilote::now() < limite && !Demande(arret))
+                couvert_.wait_for(verrou, AttenteArret);
+        }
         if (const auto clic = Suivre(etat)) return *clic;
         graine = alea_();
         enCouverture_ = etat;
@@ -385,7 +397,7 @@ TPoint TPilote::Choisir(const TEtatVoiture& etat, const std::atomic<bool>* arret
     std::optional<TPoint> clic;
     if (!Demande(arret)) {
         const Secondes effort = echeance ? Reste(*echeance) : EtapeMax;
-        TLigne l = Ligne(etat, {}, graine, echeance, arret);
+        TLigne l = Ligne(etat, {}, graine, echeance, arret, true);
         const std::lock_guard verrou(verrou_);
         Greffer(etat, std::move(l), effort);
         clic = Suivre(etat);
@@ -428,7 +440,7 @@ TPoint TPilote::ChoisirDebutant(const TEtatVoiture& etat, const std::atomic<bool
         indice_ = 0;
     }
     if (planifier && !Demande(arret)) {
-        TLigne l = Ligne(etat, {}, graine, echeance, arret);
+        TLigne l = Ligne(etat, {}, graine, echeance, arret, true);
         if (!l.Clics.empty()) {
             l.Clics.resize(std::min<std::size_t>(l.Clics.size(), 4));
             const std::lock_guard verrou(verrou_);

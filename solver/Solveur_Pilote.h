@@ -75,10 +75,10 @@ class TPilote {
     };
 
     // The line of the driver's level from a state, found before `echeance` if one is given,
-    // never longer than `connue`.
+    // never longer than `connue`; `auTour`: asked during a turn.
     TLigne Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                  std::uint32_t graine, std::optional<THorlogePilote::time_point> echeance,
-                 const std::atomic<bool>* arret) const;
+                 const std::atomic<bool>* arret, bool auTour = false) const;
     // The members below are used with the lock held.
     // The index of the state in the plan (from the car's index on, then back), or -1.
     std::ptrdiff_t Trouver(const TEtatVoiture& etat) const;
@@ -102,6 +102,7 @@ class TPilote {
     std::shared_ptr<const TSolveur> solveur_;
     const TNiveau niveau_;
     const int toursAFaire_;
+    bool ciblesGeantes_ = false; // a grip of the track makes circles too big to search
 
     mutable std::mutex verrou_; // everything below
     std::mt19937 alea_;
