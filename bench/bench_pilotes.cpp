@@ -37,16 +37,22 @@ TRenseignementCircuit Piste(const std::string& nom) {
 const char* const Pistes[] = {"ovale.pcr", "virages.pcr", "lac.pcr", "ovale.pcr+hostile"};
 
 // The first turn of a race of computers: the window opens, the thinking ahead starts, and
-// the first computer is to play at once.
+// the first computer is to play at once, on a thread of its own as in the window.
 void BM_PremierTour(benchmark::State& etat, std::string nom, TNiveau niveau) {
     const TRenseignementCircuit c = Piste(nom);
-    const std::atomic<bool> jamais{false};
+    const TEtatVoiture depart = TCarteSolveur(c).EtatDepart(1);
     for (auto _ : etat) {
         TEquipeOrdinateurs equipe(c, EnteteCourse(2, 2, niveau, 0), 3);
-        TTravailFond planification;
+        TTravailFond planification, reflexion;
+        std::atomic<bool> pret{false};
         const auto debut = Horloge::now();
         planification.Lancer([&](const std::atomic<bool>& arret) { equipe.Planifier(arret); });
-        benchmark::DoNotOptimize(equipe.Choisir(0, TCarteSolveur(c).EtatDepart(1), &jamais));
+        reflexion.Lancer([&](const std::atomic<bool>& arret) {
+            benchmark::DoNotOptimize(equipe.Choisir(0, depart, &arret));
+            pret = true;
+        });
+        while (!pret)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         etat.SetIterationTime(Secondes(Horloge::now() - debut).count());
     }
 }

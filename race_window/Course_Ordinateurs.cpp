@@ -14,31 +14,48 @@ bool TEquipeOrdinateurs::AvecOrdinateurs() const {
                        [](const TJoueurCourse& j) { return j.Ordinateur; });
 }
 
-const TSolveur& TEquipeOrdinateurs::Solveur() {
-    std::call_once(construit_, [this] {
-        solveur_ = std::make_shared<const TSolveur>(circuit_);
-        // Every car that may ask gets its driver now, at its start: a player that the
-        // header does not list drives as a pilot.
-        const std::size_t n = std::max<std::size_t>(entete_.Joueurs.size(), TDeparts::Nombre);
-        for (std::size_t k = 0; k < n; ++k) {
-            const TNiveau niveau =
-                k < entete_.Joueurs.size() ? entete_.Joueurs[k].Niveau : TNiveau::Pilote;
-            auto p = std::make_unique<TPilote>(solveur_, niveau,
-                                               graine_ + static_cast<std::uint32_t>(k) * 7919u,
-                                               entete_.ToursAFaire);
-            p->DefinirRythme(pause_);
-            if (k < entete_.Joueurs.size() && entete_.Joueurs[k].Ordinateur)
-                p->Placer(solveur_->Carte().EtatDepart(static_cast<int>(k) + 1));
-            pilotes_.push_back(std::move(p));
-        }
-    });
-    return *solveur_;
+const TSolveur* TEquipeOrdinateurs::Solveur(std::optional<THorlogePilote::time_point> echeance) {
+    std::unique_lock verrou(verrouSolveur_);
+    if (!solveur_ && enConstruction_) {
+        // Another thread builds it: waited for, until the time is up if one is given.
+        const auto pret = [this] { return !enConstruction_; };
+        if (echeance)
+            construit_.wait_until(verrou, *echeance, pret);
+        else
+            construit_.wait(verrou, pret);
+    }
+    if (solveur_ || enConstruction_) return solveur_.get();
+    enConstruction_ = true;
+    verrou.unlock();
+    auto solveur = std::make_shared<const TSolveur>(circuit_);
+    // Every car that may ask gets its driver now, at its start: a player that the header
+    // does not list drives as a pilot.
+    std::vector<std::unique_ptr<TPilote>> pilotes;
+    const std::size_t n = std::max<std::size_t>(entete_.Joueurs.size(), TDeparts::Nombre);
+    for (std::size_t k = 0; k < n; ++k) {
+        const TNiveau niveau =
+            k < entete_.Joueurs.size() ? entete_.Joueurs[k].Niveau : TNiveau::Pilote;
+        auto p = std::make_unique<TPilote>(
+            solveur, niveau, graine_ + static_cast<std::uint32_t>(k) * 7919u, entete_.ToursAFaire);
+        p->DefinirRythme(pause_);
+        if (k < entete_.Joueurs.size() && entete_.Joueurs[k].Ordinateur)
+            p->Placer(solveur->Carte().EtatDepart(static_cast<int>(k) + 1));
+        pilotes.push_back(std::move(p));
+    }
+    verrou.lock();
+    solveur_ = std::move(solveur);
+    pilotes_ = std::move(pilotes);
+    enConstruction_ = false;
+    construit_.notify_all();
+    return solveur_.get();
 }
 
 TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
                                    const std::atomic<bool>* arret) {
     const auto echeance = THorlogePilote::now() + DelaiChoix;
-    Solveur();
+    // The solver's fields are built on the thinking-ahead thread from the race's opening;
+    // a first turn that comes before they are ready holds its car where it is.
+    if (!Solveur(echeance)) return ClicSur(etat);
     const auto k = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(joueur, 0)), 0,
                                            pilotes_.size() - 1);
     const TPoint clic = pilotes_[k]->Choisir(etat, arret, echeance);
@@ -52,8 +69,7 @@ TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
 }
 
 void TEquipeOrdinateurs::Planifier(const std::atomic<bool>& arret) {
-    if (!AvecOrdinateurs()) return;
-    Solveur();
+    if (!AvecOrdinateurs() || !Solveur()) return;
     std::vector<TPilote*> pilotes;
     for (std::size_t k = 0; k < entete_.Joueurs.size(); ++k)
         if (entete_.Joueurs[k].Ordinateur) pilotes.push_back(pilotes_[k].get());
@@ -86,11 +102,11 @@ bool TEquipeOrdinateurs::AuRepos() const {
 
 std::vector<TPoint> TEquipeOrdinateurs::LigneIdeale(const TEtatVoiture& etat,
                                                     const std::atomic<bool>* arret, bool& prouve) {
-    return LigneChampion(Solveur(), etat, arret, &prouve);
+    return LigneChampion(*Solveur(), etat, arret, &prouve);
 }
 
 TTraceLigne TEquipeOrdinateurs::Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics) {
-    return Solveur().Carte().Tracer(etat, clics);
+    return Solveur()->Carte().Tracer(etat, clics);
 }
 
 void TTravailFond::Lancer(std::function<void(const std::atomic<bool>& arret)> travail) {

@@ -10,14 +10,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 // The solver of the race's track and one driver a computer. The solver and the drivers
-// are made on first use, on a thinking thread (the solver's fields take a moment), once
-// whichever thread asks first; then the solver is only read. Each driver keeps a plan that
-// one thread betters ahead of the cars from the race's opening on (Planifier), while the
-// turns only read it (Choisir): a computer's turn takes no longer than its pause.
+// are made on first use, on a thinking thread (the solver's fields take a moment), by
+// whichever thread asks first, the others waiting; then the solver is only read. Each driver keeps
+// a plan that one thread betters ahead of the cars from the race's opening on (Planifier), while
+// the turns only read it (Choisir): a computer's turn takes no longer than its pause.
 class TEquipeOrdinateurs {
   public:
     // `pause`: the shortest time between two moves (the window shows each computer's circle
@@ -48,13 +49,17 @@ class TEquipeOrdinateurs {
     static constexpr std::chrono::milliseconds DelaiChoix{1000};
 
   private:
-    const TSolveur& Solveur();
+    // The solver, built here unless another thread is building it; then waited for, until
+    // `echeance` when one is given (nullptr if it is not ready by then).
+    const TSolveur* Solveur(std::optional<THorlogePilote::time_point> echeance = std::nullopt);
 
     TRenseignementCircuit circuit_;
     TEnteteRejeu entete_;
     std::uint32_t graine_;
     std::chrono::duration<double> pause_;
-    std::once_flag construit_;
+    std::mutex verrouSolveur_; // the three below
+    std::condition_variable construit_;
+    bool enConstruction_ = false;
     std::shared_ptr<const TSolveur> solveur_;
     std::vector<std::unique_ptr<TPilote>> pilotes_; // a computer's player index: its driver
     mutable std::mutex verrou_;                     // the two flags below

@@ -52,12 +52,20 @@ TMesure Mesurer(const TRenseignementCircuit& circuit, TNiveau niveau, int tours,
                                   1000u + static_cast<unsigned>(k), Pause);
         TTravailFond planification;
         planification.Lancer([&](const std::atomic<bool>& arret) { equipe.Planifier(arret); });
-        const std::atomic<bool> jamais{false};
+        TTravailFond reflexion;
         TEtatVoiture e = carte.EtatDepart(depart);
         int coups = 0;
         while (e.Tours == 0 && coups < 1000) {
+            // The turn's thought on a thread of its own, started after the thinking ahead's.
             const auto debut = Horloge::now();
-            const TPoint clic = equipe.Choisir(joueur, e, &jamais);
+            std::atomic<bool> pret{false};
+            TPoint clic;
+            reflexion.Lancer([&](const std::atomic<bool>& arret) {
+                clic = equipe.Choisir(joueur, e, &arret);
+                pret = true;
+            });
+            while (!pret)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             const double duree = Secondes(Horloge::now() - debut).count();
             m.tours.push_back(duree);
             if (coups == 0) m.premiers.push_back(duree);
