@@ -1,14 +1,18 @@
-// The computers' threads: told to stop, or their window closed, they end soon, during a
-// champion's thinking ahead on a long track.
+// The computers' threads: a race of three levels driven through them as the window does;
+// told to stop, or their window closed, they end soon, during a champion's thinking ahead
+// on a long track.
 #include "Course.h"
 
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
+#include "Course_Moteur.h"
 
 #include <QDir>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class TestCourseOrdinateurs : public QObject {
     Q_OBJECT
@@ -21,6 +25,46 @@ class TestCourseOrdinateurs : public QObject {
         QVERIFY(QDir::setCurrent(QStringLiteral(DOSSIER_PISTES)));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
+
+    // A beginner, a pilot and a champion race, their thinking ahead on its thread from the
+    // opening, each turn asked for on another as the window does: every click is a legal
+    // press, and every car completes its lap.
+    void uneCourseDeTroisNiveaux() {
+        TBoiteMessageTemporaire boite;
+        ReinitialiserChargeur();
+        const TRenseignementCircuit circuit = ChargerCircuit("ovale.pcr");
+        TEnteteRejeu entete = EnteteCourse(3, 3, TNiveau::Debutant, 1);
+        entete.Joueurs[1].Niveau = TNiveau::Pilote;
+        entete.Joueurs[2].Niveau = TNiveau::Champion;
+        auto equipe =
+            std::make_shared<TEquipeOrdinateurs>(circuit, entete, 5, std::chrono::milliseconds(20));
+        TTravailFond planification, reflexion;
+        planification.Lancer(
+            [equipe](const std::atomic<bool>& arret) { equipe->Planifier(arret); });
+        auto partie = NouvellePartie(circuit, 3);
+        const auto fini = [&] {
+            for (const auto& j : partie->Joueurs)
+                if (j->Tours == 0) return false;
+            return true;
+        };
+        for (int tour = 0; tour < 1500 && !fini(); ++tour) {
+            const int k = partie->JoueurCourant;
+            const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie, k);
+            std::atomic<bool> pret{false};
+            TPoint clic;
+            reflexion.Lancer([&](const std::atomic<bool>& arret) {
+                clic = equipe->Choisir(k, etat, &arret);
+                pret = true;
+            });
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!pret && std::chrono::steady_clock::now() < limite)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            QVERIFY(pret);
+            QVERIFY2(CoupValide(*partie, k, clic), qPrintable(QString("tour %1").arg(tour)));
+            JouerCoup(*partie, k, clic);
+        }
+        QVERIFY(fini());
+    }
 
     // Two champions think ahead from the race's opening; told to stop, the thread ends,
     // its searches cut short.
