@@ -152,13 +152,11 @@ std::vector<std::string> PistesFournies() {
 class PilotesSurPisteFournie : public testing::TestWithParam<std::string> {};
 
 TEST_P(PilotesSurPisteFournie, ChaqueNiveauFinitSonTourATemps) {
-    const auto ici = std::filesystem::current_path();
-    std::filesystem::current_path(DOSSIER_PISTES);
     TBoiteMessageTemporaire boite;
-    const TRenseignementCircuit circuit = ChargerCircuit(GetParam());
-    std::filesystem::current_path(ici);
+    // Images are named relative to the track file's folder.
+    const auto solveur = std::make_shared<const TSolveur>(
+        ChargerCircuit((std::filesystem::path(DOSSIER_PISTES) / GetParam()).string()));
     ASSERT_TRUE(boite->messages.empty());
-    const auto solveur = std::make_shared<const TSolveur>(circuit);
     for (TNiveau n : {TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion})
         TourEnCourse(solveur, n, 2, 5);
 }
