@@ -7,7 +7,16 @@
 
 TEquipeOrdinateurs::TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete,
                                        std::uint32_t graine, std::chrono::duration<double> pause)
-    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine), pause_(pause) {}
+    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine), pause_(pause) {
+    // With computers, the solver's fields are built from the race's opening on a thread of
+    // their own: the first turn and the thinking ahead wait for them, neither builds them.
+    if (AvecOrdinateurs()) {
+        enConstruction_ = true;
+        construction_ = std::async(std::launch::async, [this] { Construire(); });
+    }
+}
+
+TEquipeOrdinateurs::~TEquipeOrdinateurs() = default; // waits for the fields' thread
 
 bool TEquipeOrdinateurs::AvecOrdinateurs() const {
     return std::any_of(entete_.Joueurs.begin(), entete_.Joueurs.end(),
@@ -27,6 +36,21 @@ const TSolveur* TEquipeOrdinateurs::Solveur(std::optional<THorlogePilote::time_p
     if (solveur_ || enConstruction_) return solveur_.get();
     enConstruction_ = true;
     verrou.unlock();
+    Construire();
+    verrou.lock();
+    return solveur_.get();
+}
+
+void TEquipeOrdinateurs::Construire() {
+    // Whatever happens, the threads waiting for the fields are let go.
+    struct TFin {
+        TEquipeOrdinateurs& e;
+        ~TFin() {
+            const std::lock_guard verrou(e.verrouSolveur_);
+            e.enConstruction_ = false;
+            e.construit_.notify_all();
+        }
+    } fin{*this};
     auto solveur = std::make_shared<const TSolveur>(circuit_);
     // Every car that may ask gets its driver now, at its start: a player that the header
     // does not list drives as a pilot.
@@ -42,19 +66,15 @@ const TSolveur* TEquipeOrdinateurs::Solveur(std::optional<THorlogePilote::time_p
             p->Placer(solveur->Carte().EtatDepart(static_cast<int>(k) + 1));
         pilotes.push_back(std::move(p));
     }
-    verrou.lock();
+    const std::lock_guard verrou(verrouSolveur_);
     solveur_ = std::move(solveur);
     pilotes_ = std::move(pilotes);
-    enConstruction_ = false;
-    construit_.notify_all();
-    return solveur_.get();
 }
 
 TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
                                    const std::atomic<bool>* arret) {
     const auto echeance = THorlogePilote::now() + DelaiChoix;
-    // The solver's fields are built on the thinking-ahead thread from the race's opening;
-    // a first turn that comes before they are ready holds its car where it is.
+    // A first turn that comes before the solver's fields are ready holds its car where it is.
     if (!Solveur(echeance)) return ClicSur(etat);
     const auto k = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(joueur, 0)), 0,
                                            pilotes_.size() - 1);

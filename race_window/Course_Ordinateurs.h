@@ -8,15 +8,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-// The solver of the race's track and one driver a computer. The solver and the drivers
-// are made on first use, on a thinking thread (the solver's fields take a moment), by
-// whichever thread asks first, the others waiting; then the solver is only read. Each driver keeps
+// The solver of the race's track and one driver a computer. With computers, the solver
+// and the drivers are made from the race's opening on a thread of their own (the solver's
+// fields take a moment); else on first use, by the thread that asks. Then the solver is
+// only read. Each driver keeps
 // a plan that one thread betters ahead of the cars from the race's opening on (Planifier), while
 // the turns only read it (Choisir): a computer's turn takes no longer than its pause.
 class TEquipeOrdinateurs {
@@ -25,6 +27,7 @@ class TEquipeOrdinateurs {
     // that long).
     TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete, std::uint32_t graine,
                        std::chrono::duration<double> pause = std::chrono::milliseconds(500));
+    ~TEquipeOrdinateurs();
 
     // Whether a car of the race is a computer's.
     bool AvecOrdinateurs() const;
@@ -52,6 +55,7 @@ class TEquipeOrdinateurs {
     // The solver, built here unless another thread is building it; then waited for, until
     // `echeance` when one is given (nullptr if it is not ready by then).
     const TSolveur* Solveur(std::optional<THorlogePilote::time_point> echeance = std::nullopt);
+    void Construire();
 
     TRenseignementCircuit circuit_;
     TEnteteRejeu entete_;
@@ -66,6 +70,7 @@ class TEquipeOrdinateurs {
     std::condition_variable reveil_;
     bool nouveau_ = false; // a computer has moved since the thinking ahead last looked
     bool repos_ = false;
+    std::future<void> construction_; // the fields' thread, last: it uses all of the above
 };
 
 // One job at a time off the user-interface thread. Starting a job stops the one before
