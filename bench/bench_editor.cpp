@@ -1,8 +1,10 @@
-// Speed of the editor's heavy steps: a fill of the whole empty drawing, both saves, and the
-// undo history's steps (time and bytes kept a step).
+// Speed of the editor's heavy steps: a fill of the whole empty drawing, both saves, the
+// undo history's steps (time and bytes kept a step), a checkpoint line's release and the
+// zone map of a track written.
 #include "Canvas.h"
 #include "Editeur_Historique.h"
 #include "Editeur_Piste.h"
+#include "Editeur_Zones.h"
 #include "ImageEcriture.h"
 
 #include <benchmark/benchmark.h>
@@ -114,5 +116,25 @@ void BM_CheckpointsPresents(benchmark::State& state) {
         benchmark::DoNotOptimize(CheckpointsPresents(b));
 }
 BENCHMARK(BM_CheckpointsPresents)->Unit(benchmark::kMillisecond);
+
+// The zone map of a track written: every outline pixel given its terrain.
+void BM_CarteDesZones(benchmark::State& state) {
+    const TBitmap b = DessinTypique();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CarteDesZones(b));
+}
+BENCHMARK(BM_CarteDesZones)->Unit(benchmark::kMillisecond);
+
+// The release of a checkpoint line: the zone map, the ends carried to the walls, the line
+// painted over its road. The user waits for it once a line.
+void BM_TracerCheckpoint(benchmark::State& state) {
+    const TBitmap dessin = DessinTypique();
+    for (auto _ : state) {
+        TBitmap b = dessin;
+        TracerCheckpoint(b, Point(150, 100), Point(250, 100), CouleursCheckpoints[0].Couleur);
+        benchmark::DoNotOptimize(b.Ligne(0));
+    }
+}
+BENCHMARK(BM_TracerCheckpoint)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,7 +11,8 @@ const std::string Piste(const char* nom) {
     return std::string(VIROLAC_PISTES) + "/" + nom;
 }
 
-// Lines, images, colour census and race checks of one track, no search.
+// Lines, images, colour census, race checks and the checkpoint lines that a car could go
+// around, on one track, no search.
 void BM_VerificationSansRecherche(benchmark::State& etat) {
     TOptionsVerification o;
     o.ChercherTour = false;

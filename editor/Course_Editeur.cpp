@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,6 +147,7 @@ bool TDialogueCheminQt::Executer(std::string& chemin) {
     dialogue.setLabelText(QFileDialog::Accept,
                           ouvrir ? QStringLiteral("Ouvrir") : QStringLiteral("Enregistrer"));
     dialogue.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    if (!chemin.empty()) dialogue.selectFile(QFile::decodeName(QByteArray::fromStdString(chemin)));
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return false;
     chemin = OctetsDuChemin(dialogue.selectedFiles().first());
     return true;
@@ -211,14 +213,16 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     ComboBoxCouleur->setGeometry(8, 88, 97, 21);
     std::vector<TTerrain> terrains(Terrains.begin(), Terrains.end());
     std::sort(terrains.begin(), terrains.end(), [](const TTerrain& a, const TTerrain& b) {
-        return QString::compare(TexteQt(a.Nom), TexteQt(b.Nom),
-                                Qt::CaseInsensitive) < 0;
+        return QString::compare(TexteQt(a.Nom), TexteQt(b.Nom), Qt::CaseInsensitive) < 0;
     });
     // Each name with a small swatch of its colour.
     for (const TTerrain& t : terrains)
         ComboBoxCouleur->addItem(Echantillon(t.Couleur), TexteQt(t.Nom));
     ComboBoxCouleur->setIconSize(QSize(10, 10));
     ComboBoxCouleur->setCurrentIndex(-1);
+    // The list opens below the box, as a drop-down list does, never with the current entry
+    // over the box, where a quick click would pick the terrain under the pointer.
+    ComboBoxCouleur->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 
     ButtonEffacerCircuit = new QPushButton(QStringLiteral("Effacer"), GroupBoxCircuit);
     ButtonEffacerCircuit->setObjectName(QStringLiteral("ButtonEffacerCircuit"));
@@ -233,6 +237,10 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     StatusBarCircuit->setSizeGripEnabled(true);
     StatusBarCircuit->setFixedHeight(19);
     setStatusBar(StatusBarCircuit);
+    EchantillonTerrain = new QLabel(StatusBarCircuit);
+    LabelTerrain = new QLabel(StatusBarCircuit);
+    StatusBarCircuit->addPermanentWidget(EchantillonTerrain);
+    StatusBarCircuit->addPermanentWidget(LabelTerrain);
 
     // The client area below the menu is 761 x 507, as in the original layout.
     resize(761, menuBar()->sizeHint().height() + 488 + 19);
@@ -391,14 +399,19 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
                            "route où les voitures partent.");
             return;
         }
-        std::string chemin;
-        if (!dialoguePiste_->Executer(chemin)) return;
-        const QFileInfo info(TexteQt(chemin));
-        QString nom = info.fileName();
-        if (nom.endsWith(QStringLiteral(".pcr"), Qt::CaseInsensitive)) nom.chop(4);
-        if (const std::string probleme = ProblemeNomPiste(nom.toStdString()); !probleme.empty()) {
+        // The last track written is offered again; a name refused is offered back as it was
+        // typed, to be corrected in the dialog.
+        std::string chemin = dernierePiste_;
+        QFileInfo info;
+        QString nom;
+        for (;;) {
+            if (!dialoguePiste_->Executer(chemin)) return;
+            info = QFileInfo(TexteQt(chemin));
+            nom = info.fileName();
+            if (nom.endsWith(QStringLiteral(".pcr"), Qt::CaseInsensitive)) nom.chop(4);
+            const std::string probleme = ProblemeNomPiste(nom.toStdString());
+            if (probleme.empty()) break;
             AfficherErreur(probleme);
-            return;
         }
         const auto departs = CompleterDeparts(*etat_.ImageCircuit, etat_.Departs);
         if (!departs) {
@@ -406,10 +419,12 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
                            "autres : placez les départs sur la route (« Route »).");
             return;
         }
-        const TPisteEcrite piste = EcrirePiste(
-            *etat_.ImageCircuit, *departs, OctetsDuChemin(info.absolutePath()),
-            QFile::encodeName(nom).toStdString());
+        const TPisteEcrite piste =
+            EcrirePiste(*etat_.ImageCircuit, *departs, OctetsDuChemin(info.absolutePath()),
+                        QFile::encodeName(nom).toStdString());
         Enregistre(piste.Image);
+        dernierePiste_ = piste.Dossier + "/" + piste.Fichier;
+        if (PisteEcrite) PisteEcrite(piste.Dossier, piste.Fichier);
         LancerVerification(piste.Dossier + "/" + piste.Fichier, piste.Dossier, piste.Fichier);
     });
 }
@@ -418,9 +433,9 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
                                             const std::string& nomPiste) {
     if (!verification_) verification_ = std::make_unique<TDialogueVerificationPiste>(this);
     verification_->SurEssayer = [this, dossier, nomPiste] {
-        if (OuvrirCourse) OuvrirCourse(dossier, nomPiste);
+        if (EssayerPiste) EssayerPiste(verification_.get(), dossier, nomPiste);
     };
-    verification_->Commencer(fichier, static_cast<bool>(OuvrirCourse));
+    verification_->Commencer(fichier, static_cast<bool>(EssayerPiste));
     verification_->show();
     verification_->raise();
     // The lap search may take seconds: it runs on a thread of its own and the window goes
@@ -548,6 +563,18 @@ void TFormEditeurCourse::MettreAJour() {
         StatusBarCircuit->clearMessage();
     else
         StatusBarCircuit->showMessage(TexteQt(etat));
+
+    // The terrain that a click fills with, whenever one does.
+    const auto terrain = std::find_if(Terrains.begin(), Terrains.end(), [this](const TTerrain& t) {
+        return t.Couleur == etat_.CouleurZone;
+    });
+    const bool zonage = etat_.ModeZonage && terrain != Terrains.end();
+    EchantillonTerrain->setVisible(zonage);
+    LabelTerrain->setVisible(zonage);
+    if (zonage) {
+        EchantillonTerrain->setPixmap(Echantillon(terrain->Couleur).pixmap(10, 10));
+        LabelTerrain->setText(QStringLiteral("Terrain : ") + TexteQt(terrain->Nom));
+    }
 }
 
 void TFormEditeurCourse::PaintBoxCircuitMouseDown(QMouseEvent* event) {

@@ -21,6 +21,7 @@ class QActionGroup;
 class TDialogueVerificationPiste;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -83,8 +84,12 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     // The checker's settings for the tracks written (tests give the lap search more time).
     void DefinirOptionsVerification(const TOptionsVerification& options);
 
-    // The launcher's race opening, for "Essayer": the folder and bare name of a track file.
-    std::function<void(const std::string& dossier, const std::string& fichier)> OuvrirCourse;
+    // The launcher's trial race, for "Essayer": asked over the window `demandeur`, on the
+    // track file `fichier` (a bare name) of `dossier`.
+    std::function<void(QWidget* demandeur, const std::string& dossier, const std::string& fichier)>
+        EssayerPiste;
+    // Told of each track file written: its folder and bare name.
+    std::function<void(const std::string& dossier, const std::string& fichier)> PisteEcrite;
 
     // The first "Editeur": a blank drawing is ready when there is none yet.
     void PreparerDessin();
@@ -102,6 +107,10 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     // Controls, named as the form's designer named them.
     TPaintBoxCircuit* PaintBoxCircuit;
     QStatusBar* StatusBarCircuit;
+    // At the right of the status bar, while filling: the terrain in use, as a swatch of its
+    // colour and its name ("Terrain : Route").
+    QLabel* EchantillonTerrain;
+    QLabel* LabelTerrain;
     QGroupBox* GroupBoxCircuit;
     QPushButton* ButtonContinu;
     QPushButton* ButtonRemplissageCircuit;
@@ -160,6 +169,7 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     QActionGroup* modesPiste_;
     THistoriqueDessin historique_;
     std::string fichier_;
+    std::string dernierePiste_; // the track file last written, offered by the next save
     std::uint64_t versionEnregistree_ = 0;
     TOptionsVerification optionsVerification_;
     std::unique_ptr<TDialogueVerificationPiste> verification_;

@@ -72,7 +72,8 @@ class TDialogueEnregistrement {
     virtual void ProposerNom(const std::string& /*nom*/, int /*indexFiltre*/) {}
 };
 
-// Asks the user for a file to open or to write (a full path); false if cancelled.
+// Asks the user for a file to open or to write (a full path); false if cancelled. A path
+// given in `chemin` is offered: its folder is shown and its name typed.
 class TDialogueChemin {
   public:
     virtual ~TDialogueChemin() = default;

@@ -2,8 +2,8 @@
 #include "Editeur_Piste.h"
 
 #include "BoiteMessage.h"
-#include "Canvas.h"
 #include "EcritureSure.h"
+#include "Editeur_Zones.h"
 #include "ImageEcriture.h"
 #include "Texte.h"
 #include "VerifierCircuit.h"
@@ -75,20 +75,8 @@ std::string TexteCheckpoints(const std::vector<int>& presents) {
 }
 
 void TracerCheckpoint(TBitmap& dessin, TPoint a, TPoint b, TCouleur couleur) {
-    // The line is drawn on a mask first, then copied onto every pixel that is not an outline.
-    TBitmap masque(dessin.Width(), dessin.Height(), clBlanc);
-    TCanvas canvas(masque);
-    canvas.Etat().CouleurCrayon = clNoir;
-    canvas.Etat().EpaisseurCrayon = LargeurCheckpoint;
-    canvas.MoveTo(a.X, a.Y);
-    canvas.LineTo(b.X, b.Y);
-    for (int y = 0; y < dessin.Height(); ++y) {
-        const std::uint32_t* m = masque.Ligne(y);
-        std::uint32_t* d = dessin.Ligne(y);
-        for (int x = 0; x < dessin.Width(); ++x)
-            if (m[x] == TBitmap::Stocke(clNoir) && d[x] != TBitmap::Stocke(clNoir))
-                d[x] = TBitmap::Stocke(couleur);
-    }
+    const TBitmap zones = CarteDesZones(dessin);
+    PeindreCheckpoint(dessin, zones, ProlongerCheckpoint(zones, a, b), {a, b}, couleur);
 }
 
 void ChoisirModePiste(TEditeurCircuit& e, TModePiste mode) {
@@ -217,14 +205,14 @@ std::string ProblemeNomPiste(const std::string& nom) {
     return {};
 }
 
-std::string TextePiste(const TBitmap& dessin, const std::string& nom, const std::string& image,
-                       const std::array<TPoint, 8>& departs) {
+std::string TextePiste(const TBitmap& zones, const std::string& nom, const std::string& image,
+                       const std::string& carteZones, const std::array<TPoint, 8>& departs) {
     const std::string fin = "\r\n";
-    const std::set<TCouleur> couleurs = CouleursPresentes(dessin);
+    const std::set<TCouleur> couleurs = CouleursPresentes(zones);
     std::string t = "; " + nom + " : piste enregistrée par l'éditeur de Virolac" + fin;
     t += "nom " + nom + fin;
     t += "image " + image + fin;
-    t += "zones " + image + " ; la même image sert de carte des zones" + fin;
+    t += "zones " + carteZones + " ; les terrains du dessin, sans ses contours" + fin;
     for (const TEffetTerrain& e : EffetsTerrains) {
         // A drawing opened from a GIF holds the terrains' GIF colours.
         const TCouleur dessinee = CouleurTerrain(e.Terrain);
@@ -254,10 +242,15 @@ TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& dep
     piste.Dossier = dossier;
     piste.Fichier = nom + ".pcr";
     const std::string image = nom + ".bmp";
+    const std::string carteZones = nom + "_zones.bmp";
     const std::string prefixe = dossier.empty() ? std::string() : dossier + "/";
     piste.Image = prefixe + image;
+    piste.Zones = prefixe + carteZones;
+    const TBitmap zones = CarteDesZones(dessin);
     EnregistrerBMP(dessin, piste.Image);
-    EcrireFichierSur(prefixe + piste.Fichier, TextePiste(dessin, nom, image, departs));
+    EnregistrerBMP(zones, piste.Zones);
+    // The track file last: it names the images, which are there by then.
+    EcrireFichierSur(prefixe + piste.Fichier, TextePiste(zones, nom, image, carteZones, departs));
     return piste;
 }
 

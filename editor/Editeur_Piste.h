@@ -57,8 +57,9 @@ std::optional<int> ProchainCheckpoint(const TBitmap& dessin);
 std::string TexteCheckpoints(const TBitmap& dessin);
 std::string TexteCheckpoints(const std::vector<int>& presents);
 
-// A straight line 4 pixels wide from a to b in colour `couleur`, over every pixel but the
-// black outlines, which stay closed for later fills.
+// A straight line 4 pixels wide from a to b in colour `couleur`, its ends carried on to the
+// walls of its road (ProlongerCheckpoint), over every pixel of that road that it covers but
+// the black outlines, which stay closed for later fills (PeindreCheckpoint).
 void TracerCheckpoint(TBitmap& dessin, TPoint a, TPoint b, TCouleur couleur);
 
 // Mode changes and pointer events of the track modes (after PresserCircuit and
@@ -86,19 +87,21 @@ std::optional<std::array<TPoint, 8>> CompleterDeparts(const TBitmap& dessin,
 // image name, so these cannot be in it.
 std::string ProblemeNomPiste(const std::string& nom);
 
-// The track file for the drawing saved as `image` (one bitmap used as picture and zone map):
-// CR LF lines, a comment, "nom", "image", "zones", one "effet" line per terrain and
-// checkpoint colour in the drawing, "nb_checkpoints" and eight "depart" lines.
-std::string TextePiste(const TBitmap& dessin, const std::string& nom, const std::string& image,
-                       const std::array<TPoint, 8>& departs);
+// The track file of a drawing saved as `image`, with `carteZones` its zone map (`zones`,
+// CarteDesZones of the drawing): CR LF lines, a comment, "nom", "image", "zones", one
+// "effet" line per terrain and checkpoint colour in the zone map, "nb_checkpoints" and
+// eight "depart" lines.
+std::string TextePiste(const TBitmap& zones, const std::string& nom, const std::string& image,
+                       const std::string& carteZones, const std::array<TPoint, 8>& departs);
 
 struct TPisteEcrite {
     std::string Dossier;
     std::string Fichier; // the track file's bare name, "anneau.pcr"
-    std::string Image;   // the full path of the bitmap written
+    std::string Image;   // the full path of the picture written, the drawing as it is
+    std::string Zones;   // the full path of its zone map
 };
-// Writes `nom`.bmp and `nom`.pcr into `dossier`. Throws EFCreateError when a file cannot be
-// written.
+// Writes `nom`.bmp, `nom`_zones.bmp and `nom`.pcr into `dossier`. Throws EFCreateError
+// when a file cannot be written.
 TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& departs,
                          const std::string& dossier, const std::string& nom);
 

@@ -20,7 +20,14 @@ std::string ResumeVerification(const TRapportCircuit& rapport) {
         return std::to_string(erreurs) + " erreur(s), " + std::to_string(avertissements) +
                " avertissement(s)";
     std::string resume = "Aucune erreur";
-    if (rapport.Par) resume += ", par : " + std::to_string(*rapport.Par) + " coups";
+    // The par as the checker reports it: proved and in how long, or with the bound it
+    // proved when its time ran out.
+    const auto par = std::find_if(rapport.Constats.begin(), rapport.Constats.end(),
+                                  [](const TConstat& c) { return c.Code == "par"; });
+    if (par != rapport.Constats.end())
+        resume += ", " + par->Message;
+    else if (rapport.Par)
+        resume += ", par : " + std::to_string(*rapport.Par) + " coups";
     if (avertissements > 0) resume += " (" + std::to_string(avertissements) + " avertissement(s))";
     return resume;
 }

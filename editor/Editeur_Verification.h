@@ -13,7 +13,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// "Aucune erreur, par : N coups" for a clean track; else the counts of errors and warnings.
+// "Aucune erreur, par : N coups (optimal, prouvé en 2,1 s)" for a clean track, the par as
+// the checker words it; else the counts of errors and warnings.
 std::string ResumeVerification(const TRapportCircuit& rapport);
 // One line a finding, errors first, then warnings, then notes: "ligne 5, erreur : ...".
 std::vector<std::string> LignesVerification(const TRapportCircuit& rapport);

@@ -8,13 +8,30 @@
 #include "Demarreur.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The board's picture in a track's tooltip: a quarter of its size.
+constexpr int LargeurApercu = 160, HauteurApercu = 120;
+
+} // namespace
 
 TSpinEditNombre::TSpinEditNombre(QWidget* parent) : QSpinBox(parent) {}
 
@@ -28,6 +45,65 @@ int TSpinEditNombre::valueFromText(const QString& texte) const {
     return NombreDansBornes(texte.toStdString(), minimum(), maximum());
 }
 
+TChampsCourse CreerChampsCourse(QWidget* parent, int joueurs) {
+    TChampsCourse c;
+    c.NbJoueurs = new TSpinEditNombre(parent);
+    c.NbJoueurs->setRange(1, 8);
+    c.NbJoueurs->setSingleStep(1);
+    c.NbJoueurs->setValue(joueurs);
+    c.Label2 = new QLabel(QStringLiteral("Joueur(s)"), parent);
+    c.LabelOrdinateurs = new QLabel(QStringLiteral("Ordinateur(s) :"), parent);
+    c.NbOrdinateurs = new TSpinEditNombre(parent);
+    c.NbOrdinateurs->setRange(0, 8);
+    c.NbOrdinateurs->setValue(0);
+    c.Niveau = new QComboBox(parent);
+    c.Niveau->addItems(
+        {QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
+    c.Niveau->setCurrentIndex(1);
+    c.LabelTours = new QLabel(QStringLiteral("Tours à faire (0 : sans fin) :"), parent);
+    c.NbTours = new TSpinEditNombre(parent);
+    c.NbTours->setRange(0, ToursAFaireMax);
+    c.NbTours->setValue(0);
+    return c;
+}
+
+TEnteteRejeu EnteteDesChamps(const TChampsCourse& champs) {
+    for (TSpinEditNombre* champ : {champs.NbJoueurs, champs.NbOrdinateurs, champs.NbTours})
+        champ->interpretText();
+    return EnteteCourse(champs.NbJoueurs->value(), champs.NbOrdinateurs->value(),
+                        static_cast<TNiveau>(champs.Niveau->currentIndex()),
+                        champs.NbTours->value());
+}
+
+TDialogueEssai::TDialogueEssai(QWidget* parent, const std::string& fichier)
+    : QDialog(parent), Champs(CreerChampsCourse(this, 1)) {
+    setWindowTitle(QStringLiteral("Essayer la piste"));
+    auto* piste = new QLabel(QFile::decodeName(QByteArray::fromStdString(fichier)), this);
+    piste->setTextFormat(Qt::PlainText);
+    LabelNiveau = new QLabel(QStringLiteral("Niveau :"), this);
+    Demarrer = new QPushButton(QStringLiteral("Démarrer"), this);
+    Demarrer->setDefault(true);
+    Annuler = new QPushButton(QStringLiteral("Annuler"), this);
+
+    auto* champs = new QFormLayout;
+    champs->addRow(Champs.Label2, Champs.NbJoueurs);
+    champs->addRow(Champs.LabelOrdinateurs, Champs.NbOrdinateurs);
+    champs->addRow(LabelNiveau, Champs.Niveau);
+    champs->addRow(Champs.LabelTours, Champs.NbTours);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(Demarrer);
+    boutons->addWidget(Annuler);
+    auto* colonne = new QVBoxLayout(this);
+    colonne->addWidget(piste);
+    colonne->addLayout(champs);
+    colonne->addLayout(boutons);
+    colonne->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Demarrer, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Annuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
 TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -39,12 +115,10 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
 
     Demarrer = new QPushButton(QStringLiteral("Demarrer"), this);
     Demarrer->setGeometry(8, 8, 145, 25);
-    NbJoueurs = new TSpinEditNombre(this);
+    const TChampsCourse champs = CreerChampsCourse(this, 2);
+    NbJoueurs = champs.NbJoueurs;
     NbJoueurs->setGeometry(8, 40, 89, 22);
-    NbJoueurs->setRange(1, 8);
-    NbJoueurs->setSingleStep(1);
-    NbJoueurs->setValue(2);
-    Label2 = new QLabel(QStringLiteral("Joueur(s)"), this);
+    Label2 = champs.Label2;
     Label2->setGeometry(112, 48, 43, 13);
     Label2->adjustSize(); // sized to its text, which the platform's font may make wider
     Label1 = new QLabel(QStringLiteral("Course:"), this);
@@ -53,28 +127,22 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     Circuits = new QListWidget(this);
     Circuits->setGeometry(8, 96, 145, 121);
     Circuits->setSelectionMode(QAbstractItemView::SingleSelection);
+    Circuits->viewport()->installEventFilter(this);
     Editeur = new QPushButton(QStringLiteral("Editeur"), this);
     Editeur->setGeometry(8, 232, 145, 25);
 
-    LabelOrdinateurs = new QLabel(QStringLiteral("Ordinateur(s) :"), this);
+    LabelOrdinateurs = champs.LabelOrdinateurs;
     LabelOrdinateurs->move(8, 268);
     LabelOrdinateurs->adjustSize();
-    NbOrdinateurs = new TSpinEditNombre(this);
+    NbOrdinateurs = champs.NbOrdinateurs;
     NbOrdinateurs->setGeometry(8, 284, 89, 22);
-    NbOrdinateurs->setRange(0, 8);
-    NbOrdinateurs->setValue(0);
-    Niveau = new QComboBox(this);
+    Niveau = champs.Niveau;
     Niveau->setGeometry(8, 314, 145, 21);
-    Niveau->addItems(
-        {QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
-    Niveau->setCurrentIndex(1);
-    LabelTours = new QLabel(QStringLiteral("Tours à faire (0 : sans fin) :"), this);
+    LabelTours = champs.LabelTours;
     LabelTours->move(8, 344);
     LabelTours->adjustSize();
-    NbTours = new TSpinEditNombre(this);
+    NbTours = champs.NbTours;
     NbTours->setGeometry(8, 360, 89, 22);
-    NbTours->setRange(0, 99);
-    NbTours->setValue(0);
     LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
     LabelAide->move(8, 390);
     LabelAide->adjustSize();
@@ -91,12 +159,19 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     connect(Editeur, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
 
-    // The editor's "Essayer" opens its track as "Demarrer" does.
-    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur))
-        formEditeur->OuvrirCourse = [lanceur = QPointer<TCourseDemarreur>(this)](
-                                        const std::string& dossier, const std::string& fichier) {
-            if (lanceur) lanceur->OuvrirCourse(dossier, fichier);
+    // The editor's "Essayer" asks here how to make the race; the tracks it writes into the
+    // listed folder are listed at once.
+    if (auto* formEditeur = qobject_cast<TFormEditeurCourse*>(editeur)) {
+        const QPointer<TCourseDemarreur> lanceur(this);
+        formEditeur->EssayerPiste = [lanceur](QWidget* demandeur, const std::string& dossier,
+                                              const std::string& fichier) {
+            if (lanceur) lanceur->EssayerCircuit(demandeur, dossier, fichier);
         };
+        formEditeur->PisteEcrite = [lanceur](const std::string& dossier,
+                                             const std::string& fichier) {
+            if (lanceur) lanceur->CircuitEcrit(dossier, fichier);
+        };
+    }
 
     CentrerFenetre(*this, QGuiApplication::primaryScreen());
     ExecuterGarde([this] { FormCreate(); });
@@ -141,18 +216,87 @@ void TCourseDemarreur::DemarrerClick() {
 }
 
 void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier) {
-    NbJoueurs->interpretText();
+    OuvrirCourse(dossier, fichier,
+                 EnteteDesChamps({Label2, NbJoueurs, LabelOrdinateurs, NbOrdinateurs, Niveau,
+                                  LabelTours, NbTours}));
+}
+
+void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier,
+                                    const TEnteteRejeu& entete) {
     // Track names are bare names of the listed folder, which stays the one they are read from.
     RevenirAuDossier(dossier);
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
     course->show();
-    NbOrdinateurs->interpretText();
-    NbTours->interpretText();
-    course->DemarrerCourse(EnteteCourse(NbJoueurs->value(), NbOrdinateurs->value(),
-                                        static_cast<TNiveau>(Niveau->currentIndex()),
-                                        NbTours->value()),
-                           fichier);
+    course->DemarrerCourse(entete, fichier);
+}
+
+void TCourseDemarreur::EssayerCircuit(QWidget* demandeur, const std::string& dossier,
+                                      const std::string& fichier) {
+    if (essai_) essai_->close();
+    essai_ = new TDialogueEssai(demandeur ? demandeur : this, fichier);
+    essai_->setAttribute(Qt::WA_DeleteOnClose);
+    TDialogueEssai* dialogue = essai_;
+    connect(dialogue, &QDialog::accepted, this, [this, dialogue, dossier, fichier] {
+        ExecuterGarde([&] {
+            const TEnteteRejeu entete = EnteteDesChamps(dialogue->Champs);
+            OuvrirCourse(dossier, fichier, entete);
+        });
+    });
+    // Modal to the window that asked, without holding its handler up.
+    dialogue->open();
+}
+
+void TCourseDemarreur::CircuitEcrit(const std::string& dossier, const std::string& fichier) {
+    std::error_code erreur;
+    if (!std::filesystem::equivalent(dossier, dossier_, erreur) || erreur) return;
+    std::vector<std::string> noms;
+    for (int i = 0; i < Circuits->count(); ++i)
+        noms.push_back(Circuits->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    const auto deja = std::find(noms.begin(), noms.end(), fichier);
+    int ligne = static_cast<int>(deja - noms.begin());
+    if (deja == noms.end()) {
+        // Only this file joins the list, where its name sorts: the others stay as listed.
+        ligne = static_cast<int>(PlaceDansLaListe(noms, fichier));
+        auto* entree = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(fichier)));
+        entree->setData(Qt::UserRole, QByteArray::fromStdString(fichier));
+        Circuits->insertItem(ligne, entree);
+    }
+    Circuits->setCurrentRow(ligne);
+    Circuits->scrollToItem(Circuits->item(ligne));
+}
+
+QString TCourseDemarreur::InfobulleCircuit(const std::string& fichier) const {
+    const TApercuPiste apercu = LireApercuPiste(dossier_, fichier);
+    if (!apercu.Lisible) return QStringLiteral("Piste illisible");
+    QString texte = apercu.Nom.empty() ? QStringLiteral("<i>Piste sans nom</i>")
+                                       : QStringLiteral("<b>") +
+                                             QString::fromStdString(apercu.Nom).toHtmlEscaped() +
+                                             QStringLiteral("</b>");
+    if (!apercu.Image) return texte + QStringLiteral("<br>Image illisible");
+    const TBitmap& b = *apercu.Image;
+    const QImage plateau(reinterpret_cast<const uchar*>(b.Ligne(0)), b.Width(), b.Height(),
+                         b.Width() * 4, QImage::Format_RGBX8888);
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    plateau.scaled(LargeurApercu, HauteurApercu, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(&tampon, "PNG");
+    return texte + QStringLiteral("<br><img src=\"data:image/png;base64,") +
+           QString::fromLatin1(png.toBase64()) + QStringLiteral("\">");
+}
+
+bool TCourseDemarreur::eventFilter(QObject* objet, QEvent* evenement) {
+    // The tooltip is made when it is asked for, from the file as it is then.
+    if (objet == Circuits->viewport() && evenement->type() == QEvent::ToolTip) {
+        const auto* aide = static_cast<QHelpEvent*>(evenement);
+        if (QListWidgetItem* entree = Circuits->itemAt(aide->pos()))
+            ExecuterGarde([&] {
+                entree->setToolTip(
+                    InfobulleCircuit(entree->data(Qt::UserRole).toByteArray().toStdString()));
+            });
+    }
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void TCourseDemarreur::EditeurClick() {

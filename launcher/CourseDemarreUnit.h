@@ -1,6 +1,10 @@
 // TCourseDemarreur: the launcher, the program's main window.
 #pragma once
 
+#include "Course_Classement.h"
+
+#include <QDialog>
+#include <QPointer>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -28,6 +32,36 @@ class TSpinEditNombre : public QSpinBox {
     int valueFromText(const QString& texte) const override;
 };
 
+// How a race is made: players, computers among them, their level, the laps that win. The
+// launcher shows them, and so does the dialog of the editor's "Essayer".
+struct TChampsCourse {
+    QLabel* Label2;
+    TSpinEditNombre* NbJoueurs;
+    QLabel* LabelOrdinateurs;
+    TSpinEditNombre* NbOrdinateurs;
+    QComboBox* Niveau;
+    QLabel* LabelTours;
+    TSpinEditNombre* NbTours;
+};
+// The fields with their texts and ranges, children of `parent`, unplaced: `joueurs` players,
+// no computer, level "Pilote", no lap target.
+TChampsCourse CreerChampsCourse(QWidget* parent, int joueurs);
+// The race that the fields describe; a value being typed counts.
+TEnteteRejeu EnteteDesChamps(const TChampsCourse& champs);
+
+// The editor's "Essayer": the trial race's players, computers, level and laps, preset to one
+// person alone, then "Démarrer".
+class TDialogueEssai : public QDialog {
+    Q_OBJECT
+  public:
+    TDialogueEssai(QWidget* parent, const std::string& fichier);
+
+    TChampsCourse Champs;
+    QLabel* LabelNiveau;
+    QPushButton* Demarrer;
+    QPushButton* Annuler;
+};
+
 class TCourseDemarreur : public QWidget {
     Q_OBJECT
   public:
@@ -52,10 +86,21 @@ class TCourseDemarreur : public QWidget {
     void ListerCircuits();
     void DemarrerClick();
     void EditeurClick();
-    // Opens a race window on the track file `fichier` (a bare name) of `dossier`, with the
-    // player count of the field: what "Demarrer" does once it has found its file, and what
-    // the editor's "Essayer" asks for.
+    // Opens a race window on the track file `fichier` (a bare name) of `dossier`: what
+    // "Demarrer" does once it has found its file, with the race of the launcher's fields.
     void OuvrirCourse(const std::string& dossier, const std::string& fichier);
+    void OuvrirCourse(const std::string& dossier, const std::string& fichier,
+                      const TEnteteRejeu& entete);
+    // The editor's "Essayer": asks how the trial race is made (TDialogueEssai, over
+    // `demandeur`), then opens it.
+    void EssayerCircuit(QWidget* demandeur, const std::string& dossier, const std::string& fichier);
+    // The dialog of the last "Essayer", while it is open.
+    TDialogueEssai* DialogueEssai() const { return essai_; }
+    // A track file that the editor has just written: listed, if it is in the launcher's
+    // folder and not yet there, and selected. Otherwise the list and its selection stay.
+    void CircuitEcrit(const std::string& dossier, const std::string& fichier);
+    // The tooltip of a listed track: its name and a small picture of its board (rich text).
+    QString InfobulleCircuit(const std::string& fichier) const;
 
     // The folder the tracks were listed from; names are resolved against it.
     const std::string& Dossier() const { return dossier_; }
@@ -64,9 +109,11 @@ class TCourseDemarreur : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
   private:
     QWidget* editeur_;
+    QPointer<TDialogueEssai> essai_;
     std::string dossier_;
     std::vector<TCourseMain*> courses_;
 };

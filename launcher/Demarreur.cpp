@@ -1,6 +1,10 @@
 // Track listing and the launcher's choices, without any window.
 #include "Demarreur.h"
 
+#include "Course_ChargementCircuit.h"
+#include "Erreurs.h"
+#include "Texte.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -34,11 +38,47 @@ std::vector<std::string> ListerFichiersCircuits(const std::string& dossier) {
         // Symbolic links count for what they point to, as the file test does.
         if (ExtensionCircuit(nom) && fs::is_regular_file(it->path(), e2)) noms.push_back(nom);
     }
-    std::stable_sort(noms.begin(), noms.end(), [](const std::string& a, const std::string& b) {
-        const std::string ma = Minuscules(a), mb = Minuscules(b);
-        return ma != mb ? ma < mb : a < b;
-    });
+    std::stable_sort(noms.begin(), noms.end(), AvantDansLaListe);
     return noms;
+}
+
+bool AvantDansLaListe(const std::string& a, const std::string& b) {
+    const std::string ma = Minuscules(a), mb = Minuscules(b);
+    return ma != mb ? ma < mb : a < b;
+}
+
+std::size_t PlaceDansLaListe(const std::vector<std::string>& noms, const std::string& nom) {
+    return static_cast<std::size_t>(
+        std::upper_bound(noms.begin(), noms.end(), nom, AvantDansLaListe) - noms.begin());
+}
+
+TApercuPiste LireApercuPiste(const std::string& dossier, const std::string& fichier) {
+    TApercuPiste apercu;
+    std::string contenu;
+    if (LireFichierBinaire((fs::path(dossier) / fichier).string(), contenu, TailleMaxCircuit) !=
+        TResultatLecture::Lu)
+        return apercu;
+    apercu.Lisible = true;
+    std::string nom, image;
+    ParcourirLignes(contenu, [&](std::string_view l) {
+        const std::string ligne = RetirerCommentaire(std::string(l));
+        const std::string cle = TexteAvant(" ", ligne);
+        if (cle == "nom") nom = TexteApresDernier("nom ", ligne);
+        if (cle == "image") image = TexteApresDernier("image ", ligne);
+    });
+    apercu.Nom = TexteDepuisOctets(nom);
+    // The game's rule: the text after the first "." of the name as written decides.
+    const std::string extension = MajusculesAscii(TexteApres(".", image));
+    if (extension != "BMP" && extension != "GIF") return apercu;
+    try {
+        TLecteurImages lecteur;
+        const std::string chemin = dossier.empty() ? image : dossier + "/" + image;
+        const TImageCircuit lue = lecteur.Lire(chemin, extension == "GIF");
+        if (FormatCorrect(lue.Bitmap.get())) apercu.Image = lue.Bitmap;
+    } catch (const std::exception&) {
+        // An image that cannot be read: the name alone.
+    }
+    return apercu;
 }
 
 std::optional<std::string> CircuitChoisi(const std::vector<std::string>& circuits, int selection) {

@@ -1,6 +1,9 @@
 // The launcher's plain routines: listing the tracks, choosing one, the player count.
 #pragma once
 
+#include "Bitmap.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +11,22 @@
 // The bare names of the regular files of `dossier` whose extension is .pcr or .cir (letter
 // case ignored; hidden files included, directories not), sorted without regard to case.
 std::vector<std::string> ListerFichiersCircuits(const std::string& dossier);
+
+// Whether `a` stands before `b` in the track list: without regard to case, then by bytes.
+bool AvantDansLaListe(const std::string& a, const std::string& b);
+// Where `nom` goes in a list sorted that way.
+std::size_t PlaceDansLaListe(const std::vector<std::string>& noms, const std::string& nom);
+
+// What the list shows of a track when the pointer rests on it.
+struct TApercuPiste {
+    bool Lisible = false;           // the track file could be read
+    std::string Nom;                // its last "nom" line's text, as UTF-8
+    std::shared_ptr<TBitmap> Image; // its picture, none when it cannot be read
+};
+// Reads the name and the picture of the track file `fichier` of `dossier` as the game reads
+// them (the last "nom" and "image" lines, the picture named relative to the track file),
+// without a message box and within the game's bounds on files and images.
+TApercuPiste LireApercuPiste(const std::string& dossier, const std::string& fichier);
 
 // The name to start: the selected entry if any, else the first; none for an empty list.
 std::optional<std::string> CircuitChoisi(const std::vector<std::string>& circuits, int selection);

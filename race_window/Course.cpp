@@ -49,6 +49,8 @@ std::int32_t Coordonnee(qreal v) {
 
 // A computer waits this long with its circle and aim line shown, so that people can follow.
 constexpr int PauseOrdinateur = 500; // ms
+// News of the race stay over the board this long.
+constexpr int DureeAnnonce = 2000; // ms
 
 class TDialogueRejeuQt : public TDialogueRejeu {
   public:
@@ -113,6 +115,10 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         throw;
     }
     Arreter(); // an earlier race's computers stop thinking
+    // A box shown during the load (a picture of the wrong size) had the window painted
+    // before the board existed: show it now, not at the first press.
+    update();
+    SuivreLeTrait();
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         partie.Circuit, entete,
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
@@ -122,14 +128,34 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
 
 void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     if (!partie_) return;
-    if (aides_.Aucune() || !partie_->Rendu || partie_->Rendu->Vide()) {
+    const bool suivi = deroulement_.Etendue() && PartieJouable(*partie_);
+    if ((aides_.Aucune() && !suivi) || !partie_->Rendu || partie_->Rendu->Vide()) {
         AfficherPlateau(*partie_, surface);
         return;
     }
     // The aids go over a copy: the render buffer stays the board the rules drew.
     TBitmap copie = *partie_->Rendu;
-    DessinerAides(copie, aides_, *partie_, deroulement_, ligne_);
+    const TSuiviCourse s = suivi ? Suivi() : TSuiviCourse{};
+    DessinerAides(copie, aides_, *partie_, deroulement_, ligne_, suivi ? &s : nullptr);
     surface.CopierImage(copie);
+}
+
+TSuiviCourse TCourseMain::Suivi() const {
+    TSuiviCourse s;
+    if (!partie_ || !deroulement_.Etendue() || !PartieJouable(*partie_)) return s;
+    const int joueur = partie_->JoueurCourant;
+    if (deroulement_.Terminee()) {
+        const TFinCourse& fin = deroulement_.Fin();
+        s.Bandeau = TLigneAnnonce{fin.Gagnants.size() == 1 ? fin.Gagnants.front() : -1,
+                                  TexteResultat(deroulement_.Entete(), fin)};
+    } else if (reflexionLongue_)
+        s.Bandeau = TLigneAnnonce{joueur, NomJoueur(joueur, true) + " réfléchit…"};
+    else
+        s.Bandeau = TLigneAnnonce{joueur, deroulement_.TexteAuTrait(*partie_)};
+    for (const TNouvelle& n : nouvelles_)
+        s.Nouvelles.push_back(n.Ligne);
+    s.Anneau = !deroulement_.Terminee();
+    return s;
 }
 
 bool TCourseMain::OrdinateurAuVolant() const {
@@ -141,32 +167,76 @@ void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
     Jouer(TPoint{X, Y});
 }
 
+TCourseMain::TMouvement::TMouvement(TCourseMain& fenetre) : f(fenetre) {
+    ++f.mouvementsEnCours_;
+}
+
+TCourseMain::TMouvement::~TMouvement() {
+    if (--f.mouvementsEnCours_ == 0 && f.fermeturePendante_) {
+        f.fermeturePendante_ = false;
+        f.partie_.reset();
+    }
+}
+
 void TCourseMain::Jouer(TPoint point) {
     if (!partie_ || deroulement_.Terminee()) return;
-    ++mouvementsEnCours_;
-    struct TFin {
-        TCourseMain& f;
-        ~TFin() {
-            if (--f.mouvementsEnCours_ == 0 && f.fermeturePendante_) {
-                f.fermeturePendante_ = false;
-                f.partie_.reset();
-            }
-        }
-    } fin{*this};
+    const TMouvement mouvement(*this);
     if (!CliquerPlateau(*partie_, point.X, point.Y, *this, &deroulement_)) return;
     if (fermeturePendante_) return; // closed while its lap box was up
+    ApresTour();
+}
+
+void TCourseMain::SortirOrdinateur() {
+    if (!partie_ || !deroulement_.AuTourDUnOrdinateur(*partie_)) return;
+    const TMouvement mouvement(*this);
+    deroulement_.SortirOrdinateur(*partie_);
+    // The turn has passed: the circle shown is the next player's.
+    DessinerPlateau(*partie_);
+    AfficherPlateau(*partie_, *this);
+    ApresTour();
+}
+
+void TCourseMain::ApresTour() {
+    MontrerAnnonces();
+    SuivreLeTrait();
     if (aides_.Ligne) DemanderLigne();
-    if (!aides_.Aucune()) update();
+    if (!aides_.Aucune() || deroulement_.Etendue()) update();
     const std::string resultat = deroulement_.Resultat(*partie_);
     if (!resultat.empty()) AfficherMessage(resultat);
     if (fermeturePendante_) return;
     ProchainTour();
 }
 
+void TCourseMain::SuivreLeTrait() {
+    if (!partie_ || !deroulement_.Etendue() || !PartieJouable(*partie_)) return;
+    const std::string nom = deroulement_.NomAuTrait(*partie_);
+    if (souris_)
+        SurvolerPlateau(*partie_, souris_->x(), souris_->y(), *this, nom);
+    else
+        DefinirTitre(TitreAuTrait(nom));
+}
+
+void TCourseMain::MontrerAnnonces() {
+    const std::vector<TAnnonce>& annonces = deroulement_.Annonces();
+    for (; annoncesMontrees_ < annonces.size(); ++annoncesMontrees_) {
+        const TAnnonce& a = annonces[annoncesMontrees_];
+        const std::uint64_t numero = ++numeroNouvelle_;
+        nouvelles_.push_back(TNouvelle{numero, TLigneAnnonce{a.Joueur, a.Texte}});
+        QTimer::singleShot(DureeAnnonce, this, [this, numero] {
+            std::erase_if(nouvelles_, [&](const TNouvelle& n) { return n.Numero == numero; });
+            update();
+        });
+    }
+}
+
 void TCourseMain::ProchainTour() {
     ++generation_;
     ordinateurPret_ = pauseFinie_ = false;
     PlanifierOrdinateurs();
+    if (reflexionLongue_) {
+        reflexionLongue_ = false;
+        update();
+    }
     if (!partie_ || !PartieJouable(*partie_) || !OrdinateurAuVolant()) return;
     // The computer thinks off this thread; it plays once it has chosen and its pause is
     // over, whichever comes last.
@@ -175,7 +245,7 @@ void TCourseMain::ProchainTour() {
     const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie_, joueur);
     reflexion_.Lancer([this, equipe = equipe_, joueur, etat,
                        generation](const std::atomic<bool>& arret) {
-        const TPoint clic = equipe->Choisir(joueur, etat, &arret);
+        const std::optional<TPoint> clic = equipe->Choisir(joueur, etat, &arret);
         if (arret) return;
         QMetaObject::invokeMethod(
             this,
@@ -200,9 +270,10 @@ bool TCourseMain::Reflechit() const {
     return reflexion_.Actif() || calculLigne_.Actif() || planification_.Actif();
 }
 
-void TCourseMain::SurReflexion(std::uint64_t generation, TPoint clic) {
+void TCourseMain::SurReflexion(std::uint64_t generation, std::optional<TPoint> clic) {
     if (generation != generation_) return;
-    clicOrdinateur_ = clic;
+    if (!clic) return SortirOrdinateur();
+    clicOrdinateur_ = *clic;
     ordinateurPret_ = true;
     if (pauseFinie_) Jouer(clicOrdinateur_);
 }
@@ -210,7 +281,9 @@ void TCourseMain::SurReflexion(std::uint64_t generation, TPoint clic) {
 void TCourseMain::SurPause(std::uint64_t generation) {
     if (generation != generation_) return;
     pauseFinie_ = true;
-    if (ordinateurPret_) Jouer(clicOrdinateur_);
+    if (ordinateurPret_) return Jouer(clicOrdinateur_);
+    reflexionLongue_ = true; // the banner says so until it plays
+    update();
 }
 
 void TCourseMain::Arreter(bool attendre) {
@@ -227,9 +300,11 @@ void TCourseMain::Annuler() {
     if (!neuve) return;
     Arreter();
     partie_ = std::move(neuve);
+    nouvelles_.clear(); // news of moves taken back
     DessinerPlateau(*partie_);
     if (aides_.Ligne) DemanderLigne();
     update();
+    SuivreLeTrait();
     ProchainTour();
 }
 
@@ -359,7 +434,7 @@ void TCourseMain::FormKeyUp(int touche, bool repetition) {
 }
 
 void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
-    if (partie_) SurvolerPlateau(*partie_, X, Y, *this);
+    if (partie_) SurvolerPlateau(*partie_, X, Y, *this, deroulement_.NomAuTrait(*partie_));
 }
 
 void TCourseMain::FormClose() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Course_Aides.h"
+#include "Course_Annonces.h"
 #include "Course_Deroulement.h"
 #include "Course_Entree.h"
 #include "Course_Ordinateurs.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Asks where to save a race's replay: the name typed, or nothing when cancelled.
 class TDialogueRejeu {
@@ -50,6 +52,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void FormKeyUp(int touche, bool repetition);
 
     const TDeroulementCourse& Deroulement() const { return deroulement_; }
+    // What a race with a computer or a lap target shows over the board now: the banner,
+    // the news of the last two seconds, the ring of a small target.
+    TSuiviCourse Suivi() const;
     const TAides& Aides() const { return aides_; }
     const TLigneIdeale& Ligne() const { return ligne_; }
     // Whether a computer is to play (presses and keys do nothing then).
@@ -79,10 +84,18 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // A move through the same path as a press, then what follows it: the result box when
     // it ends the race, the ideal line, the next computer.
     void Jouer(TPoint point);
+    // The computer to move can make no lap any more: it stops, its turns are skipped.
+    void SortirOrdinateur();
+    // After a move or a skipped turn: the news, the caption, the aids, the result box.
+    void ApresTour();
+    // The caption (and the pointer, where the mouse is) for the player to move, in a race
+    // with a computer or a lap target; the original race waits for the mouse to move.
+    void SuivreLeTrait();
+    void MontrerAnnonces();
     void ProchainTour();
     // The computers think ahead on a thread of their own while the race takes moves.
     void PlanifierOrdinateurs();
-    void SurReflexion(std::uint64_t generation, TPoint clic);
+    void SurReflexion(std::uint64_t generation, std::optional<TPoint> clic);
     void SurPause(std::uint64_t generation);
     void Annuler();
     void DemanderLigne();
@@ -98,6 +111,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::uint64_t generation_ = 0; // a late thought for an older state is dropped
     std::uint64_t generationLigne_ = 0;
     bool ordinateurPret_ = false, pauseFinie_ = false;
+    bool reflexionLongue_ = false; // a computer thinks beyond its pause
     TPoint clicOrdinateur_;
     TAides aides_;
     TLigneIdeale ligne_;
@@ -105,4 +119,17 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     const TBitmap* aCopier_ = nullptr; // set while CopierImage has the window repainted
     int mouvementsEnCours_ = 0;        // a move can be under way while a lap box is up
     bool fermeturePendante_ = false;   // closed during a move: release once it ends
+    // Counts a move under way; at its end, releases the race of a window closed meanwhile.
+    struct TMouvement {
+        explicit TMouvement(TCourseMain& f);
+        ~TMouvement();
+        TCourseMain& f;
+    };
+    struct TNouvelle {
+        std::uint64_t Numero;
+        TLigneAnnonce Ligne;
+    };
+    std::vector<TNouvelle> nouvelles_; // shown until their time is up
+    std::size_t annoncesMontrees_ = 0; // of the race's announcements
+    std::uint64_t numeroNouvelle_ = 0;
 };

@@ -63,7 +63,8 @@ void PanneauClassement(QPainter& p, const TPartieCourse& partie, const TDeroulem
             p.drawText(colonnes[0] - 6, y, QStringLiteral("▶"));
         p.drawText(colonnes[0] + 6, y, QString::number(place.Place));
         p.fillRect(colonnes[1], y - 10, 10, 10, CouleurQt(CouleurJoueur(k, 5)));
-        p.drawText(colonnes[1] + 14, y, TexteQt(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
+        p.drawText(colonnes[1] + 14, y,
+                   TexteQt(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
         p.drawText(colonnes[2], y, QString::number(place.Tours));
         p.drawText(colonnes[3], y, QString::number(place.ProchainCheckpoint));
         p.drawText(colonnes[4], y, QString::number(place.Coups));
@@ -82,13 +83,15 @@ std::string TexteLigne(const TLigneIdeale& ligne) {
 } // namespace
 
 void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& partie,
-                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne) {
+                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne,
+                   const TSuiviCourse* suivi) {
     if (aides.Traces)
         DessinerTraces(copie, partie, deroulement.Journal().Coups(),
                        [](std::uint8_t j) { return CouleurJoueur(j, 5); });
     if (aides.Ligne && ligne.Prete && ligne.Trace)
         DessinerLigne(copie, *ligne.Trace,
                       CouleurJoueur(static_cast<std::uint8_t>(std::max(ligne.Joueur, 0)), 5));
+    if (suivi) DessinerSuivi(copie, partie, *suivi);
     if (!aides.Ligne && !aides.Classement && !aides.Aide) return;
     // Text goes through Qt, straight into the copy's words (RGBX8888).
     QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),

@@ -2,6 +2,7 @@
 // race's render buffer) and only when a player asks for them.
 #pragma once
 
+#include "Course_Annonces.h"
 #include "Course_Deroulement.h"
 #include "Solveur_Carte.h"
 
@@ -27,6 +28,8 @@ struct TLigneIdeale {
 // The lines of the help panel.
 extern const char* const TexteAide[];
 
-// Draws the aids asked for over `copie`, a copy of the board.
+// Draws the aids asked for over `copie`, a copy of the board; with `suivi`, the banner,
+// the news and the ring too, over the trails and the ideal line and under the panels.
 void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& partie,
-                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne);
+                   const TDeroulementCourse& deroulement, const TLigneIdeale& ligne,
+                   const TSuiviCourse* suivi = nullptr);

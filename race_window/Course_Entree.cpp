@@ -14,7 +14,8 @@ bool CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y, TFene
     if (!PartieJouable(partie)) return false;
     const TPoint P{X, Y};
     // A lap message, if any, is shown inside JouerCoup: the board is redrawn only once
-    // the user has closed it.
+    // the user has closed it (a race with a computer or a lap target announces laps
+    // instead, over the board).
     if (deroulement) {
         if (!deroulement->Jouer(partie, P)) return false;
     } else {
@@ -26,12 +27,17 @@ bool CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y, TFene
     return true;
 }
 
-std::string TitreSurvol(TCouleur couleur) {
-    return std::string(TitreFenetre) + " - $" + IntToHex(couleur, 6);
+std::string TitreAuTrait(const std::string& auTrait) {
+    return auTrait.empty() ? std::string(TitreFenetre)
+                           : std::string(TitreFenetre) + " - " + auTrait;
+}
+
+std::string TitreSurvol(TCouleur couleur, const std::string& auTrait) {
+    return TitreAuTrait(auTrait) + " - $" + IntToHex(couleur, 6);
 }
 
 void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y,
-                     TFenetrePlateau& fenetre) {
+                     TFenetrePlateau& fenetre, const std::string& auTrait) {
     // Without a player or a zone map there is nothing to aim at nor to read: the window
     // keeps the arrow and its plain caption.
     if (!PartieJouable(partie)) {
@@ -40,5 +46,5 @@ void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y
         return;
     }
     MettreAJourCurseur(partie, TPoint{X, Y}, fenetre);
-    fenetre.DefinirTitre(TitreSurvol(partie.Circuit.Zones->Pixel(X, Y)));
+    fenetre.DefinirTitre(TitreSurvol(partie.Circuit.Zones->Pixel(X, Y), auTrait));
 }

@@ -29,8 +29,13 @@ bool PartieJouable(const TPartieCourse& partie);
 bool CliquerPlateau(TPartieCourse& partie, std::int32_t X, std::int32_t Y, TFenetrePlateau& fenetre,
                     TDeroulementCourse* deroulement = nullptr);
 // Pointer shape for (X, Y), and the caption "Virolac - $" with the zone-map colour there
-// (FFFFFFFF outside the map).
+// (FFFFFFFF outside the map). When `auTrait` names the player to move, the caption names
+// it before the colour: "Virolac - Joueur 1 (rouge) - $00639C".
 void SurvolerPlateau(const TPartieCourse& partie, std::int32_t X, std::int32_t Y,
-                     TFenetrePlateau& fenetre);
-// The caption for a zone colour: at least six upper-case hexadecimal digits.
-std::string TitreSurvol(TCouleur couleur);
+                     TFenetrePlateau& fenetre, const std::string& auTrait = {});
+// The caption for a zone colour: at least six upper-case hexadecimal digits, after the
+// name of the player to move when there is one.
+std::string TitreSurvol(TCouleur couleur, const std::string& auTrait = {});
+// The caption before the pointer has been over the board: "Virolac", or "Virolac - " and
+// the name of the player to move.
+std::string TitreAuTrait(const std::string& auTrait);

@@ -1,6 +1,7 @@
 // Computers of a race: their solver and drivers, and the threads they think on.
 #include "Course_Ordinateurs.h"
 
+#include "Course_Journal.h"
 #include "Course_Moteur.h"
 
 #include <algorithm>
@@ -71,11 +72,13 @@ void TEquipeOrdinateurs::Construire() {
     pilotes_ = std::move(pilotes);
 }
 
-TPoint TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
-                                   const std::atomic<bool>* arret) {
+std::optional<TPoint> TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture& etat,
+                                                  const std::atomic<bool>* arret) {
     const auto echeance = THorlogePilote::now() + DelaiChoix;
     // A first turn that comes before the solver's fields are ready holds its car where it is.
-    if (!Solveur(echeance)) return ClicSur(etat);
+    const TSolveur* solveur = Solveur(echeance);
+    if (!solveur) return ClicSur(etat);
+    if (AucunTourPossible(*solveur, etat)) return std::nullopt;
     const auto k = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(joueur, 0)), 0,
                                            pilotes_.size() - 1);
     const TPoint clic = pilotes_[k]->Choisir(etat, arret, echeance);

@@ -32,8 +32,10 @@ class TEquipeOrdinateurs {
     // Whether a car of the race is a computer's.
     bool AvecOrdinateurs() const;
     // The click of computer `joueur` from its car's state: from its plan when the plan holds
-    // the state, else from a short thought that ends DelaiChoix after the call.
-    TPoint Choisir(int joueur, const TEtatVoiture& etat, const std::atomic<bool>* arret);
+    // the state, else from a short thought that ends DelaiChoix after the call; nothing when
+    // no lap can be made from that state (AucunTourPossible): the computer then stops playing.
+    std::optional<TPoint> Choisir(int joueur, const TEtatVoiture& etat,
+                                  const std::atomic<bool>* arret);
     // Thinks ahead for every computer until `arret` is set (at once when the race has
     // none): run on a thread of its own from the race's opening.
     void Planifier(const std::atomic<bool>& arret);

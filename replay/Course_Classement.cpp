@@ -69,23 +69,36 @@ std::vector<TPlace> Classement(const TPartieCourse& partie) {
     return places;
 }
 
-TFinCourse CourseTerminee(const TPartieCourse& partie, int toursAFaire) {
+TFinCourse CourseTerminee(const TPartieCourse& partie, int toursAFaire,
+                          const std::vector<bool>& horsJeu) {
+    const auto hors = [&](int k) {
+        return static_cast<std::size_t>(k) < horsJeu.size() && horsJeu[static_cast<std::size_t>(k)];
+    };
     TFinCourse fin;
-    if (toursAFaire <= 0 || partie.NombreJoueurs() == 0) return fin;
-    // The round is over when every player has played as many moves as the first.
-    const std::size_t positions = partie.Joueur(0).Positions.size();
+    if (partie.NombreJoueurs() == 0) return fin;
+    bool tousHors = true;
+    std::optional<std::size_t> positions;
+    bool tourComplet = true;
     for (int k = 0; k < partie.NombreJoueurs(); ++k) {
         const TJoueurInfos& j = partie.Joueur(k);
-        if (j.Positions.size() != positions) return TFinCourse{};
-        if (j.Tours >= toursAFaire) fin.Gagnants.push_back(k);
+        if (toursAFaire > 0 && j.Tours >= toursAFaire) fin.Gagnants.push_back(k);
+        if (hors(k)) continue;
+        tousHors = false;
+        // The round is over when every player still playing has played as many moves.
+        if (!positions) positions = j.Positions.size();
+        tourComplet &= j.Positions.size() == *positions;
     }
-    fin.Terminee = !fin.Gagnants.empty();
-    if (fin.Terminee) fin.Coups = static_cast<int>(positions) - 1;
+    fin.PlusPersonne = tousHors;
+    fin.Terminee = tousHors || (tourComplet && !fin.Gagnants.empty());
+    if (!fin.Terminee) return TFinCourse{};
+    for (int k : fin.Gagnants)
+        fin.Coups = std::max(fin.Coups, static_cast<int>(partie.Joueur(k).Positions.size()) - 1);
     return fin;
 }
 
 std::string TexteResultat(const TEnteteRejeu& entete, const TFinCourse& fin) {
     if (!fin.Terminee) return {};
+    if (fin.Gagnants.empty()) return "Course terminée : plus aucune voiture ne peut faire de tour.";
     const std::string coups = Compte(fin.Coups, "coup");
     if (fin.Gagnants.size() == 1)
         return "Victoire : " + NomComplet(entete, fin.Gagnants.front()) + " en " + coups + ".";

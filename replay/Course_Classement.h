@@ -57,17 +57,22 @@ struct TPlace {
 std::vector<TPlace> Classement(const TPartieCourse& partie);
 
 // The end of a race with a lap target: the first player to complete that many laps wins,
-// but the round goes on until every player has had as many moves; all who have the laps
-// then share the win, and the race takes no more moves.
+// but the round goes on until every player still playing has had as many moves; all who
+// have the laps then share the win, and the race takes no more moves. A race also ends,
+// with or without a lap target, once no player can play any more (every one has stopped,
+// `horsJeu`, one flag a player; none stopped when empty).
 struct TFinCourse {
     bool Terminee = false;
+    bool PlusPersonne = false; // ended because nobody can play any more
     std::vector<int> Gagnants; // indexes, in turn order
-    int Coups = 0;             // moves each player has played
+    int Coups = 0;             // moves the winners have played
 };
-TFinCourse CourseTerminee(const TPartieCourse& partie, int toursAFaire);
+TFinCourse CourseTerminee(const TPartieCourse& partie, int toursAFaire,
+                          const std::vector<bool>& horsJeu = {});
 
 // "Victoire : Joueur 2 (bleu) en 37 coups." or "Ex aequo : Joueur 1 (rouge) et Ordinateur 3
-// (vert), en 41 coups."; empty while the race goes on.
+// (vert), en 41 coups."; when nobody can play any more and nobody has won, "Course
+// terminée : plus aucune voiture ne peut faire de tour."; empty while the race goes on.
 std::string TexteResultat(const TEnteteRejeu& entete, const TFinCourse& fin);
 // One line a player, by place: "1. Joueur 2 (bleu) : 3 tours, 37 coups".
 std::string TexteClassement(const TPartieCourse& partie, const TEnteteRejeu& entete);

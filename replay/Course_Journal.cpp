@@ -86,11 +86,52 @@ std::optional<TCoupJoue> JouerClic(TPartieCourse& partie, TPoint clic) {
     return coup;
 }
 
+bool AucunTourPossible(const TSolveur& solveur, const TEtatVoiture& etat) {
+    return solveur.Borne(etat) == TBornesSolveur::Infini;
+}
+
 const TCoupJoue* TJournalCourse::Jouer(TPartieCourse& partie, TPoint clic) {
     std::optional<TCoupJoue> coup = JouerClic(partie, clic);
     if (!coup) return nullptr;
     coups_.push_back(std::move(*coup));
+    PasserTours(partie, coups_.size());
     return &coups_.back();
+}
+
+void TJournalCourse::Sortir(TPartieCourse& partie) {
+    if (partie.JoueurCourant >= partie.NombreJoueurs() || ToutHorsJeu(partie)) return;
+    if (!HorsJeu(partie.JoueurCourant))
+        sorties_.push_back(TSortie{partie.JoueurCourant, coups_.size()});
+    PasserTours(partie, coups_.size());
+}
+
+bool TJournalCourse::HorsJeuApres(int joueur, std::size_t coups) const {
+    return std::any_of(sorties_.begin(), sorties_.end(),
+                       [&](const TSortie& s) { return s.Joueur == joueur && s.Coups <= coups; });
+}
+
+bool TJournalCourse::HorsJeu(int joueur) const {
+    return HorsJeuApres(joueur, coups_.size());
+}
+
+std::vector<bool> TJournalCourse::JoueursHorsJeu(const TPartieCourse& partie) const {
+    std::vector<bool> hors(static_cast<std::size_t>(partie.NombreJoueurs()));
+    for (int k = 0; k < partie.NombreJoueurs(); ++k)
+        hors[static_cast<std::size_t>(k)] = HorsJeu(k);
+    return hors;
+}
+
+bool TJournalCourse::ToutHorsJeu(const TPartieCourse& partie) const {
+    for (int k = 0; k < partie.NombreJoueurs(); ++k)
+        if (!HorsJeu(k)) return false;
+    return partie.NombreJoueurs() > 0;
+}
+
+void TJournalCourse::PasserTours(TPartieCourse& partie, std::size_t coups) const {
+    const int n = partie.NombreJoueurs();
+    // At most one round: when every player has stopped, the turn stays where it is.
+    for (int k = 0; k < n && HorsJeuApres(partie.JoueurCourant, coups); ++k)
+        partie.JoueurCourant = static_cast<std::uint8_t>((partie.JoueurCourant + 1) % n);
 }
 
 std::unique_ptr<TPartieCourse> TJournalCourse::Annuler(const TPartieCourse& partie) {
@@ -102,15 +143,21 @@ std::unique_ptr<TPartieCourse> TJournalCourse::Reconstruire(const TPartieCourse&
                                                             std::size_t nombre) {
     nombre = std::min(nombre, coups_.size());
     auto neuve = NouvellePartie(partie.Circuit, partie.NombreJoueurs());
+    // Players stopped after the moves kept play again; the others skip their turns as
+    // they did, at the same points.
+    std::erase_if(sorties_, [&](const TSortie& s) { return s.Coups > nombre; });
     // The lap boxes of these moves were shown when they were first played.
     TBoiteMessageTemporaire silence;
     std::vector<TCoupJoue> rejoues;
     rejoues.reserve(nombre);
+    PasserTours(*neuve, 0);
     for (std::size_t i = 0; i < nombre; ++i) {
         std::optional<TCoupJoue> coup = JouerClic(*neuve, coups_[i].Clic);
         if (!coup) break; // a journal that does not match its race keeps what replays
         rejoues.push_back(std::move(*coup));
+        PasserTours(*neuve, rejoues.size());
     }
     coups_ = std::move(rejoues);
+    std::erase_if(sorties_, [&](const TSortie& s) { return s.Coups > coups_.size(); });
     return neuve;
 }

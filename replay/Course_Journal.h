@@ -1,8 +1,10 @@
-// The journal of a race: every move played, with where it ended and what stopped it, and
-// the race rebuilt from its start to take moves back.
+// The journal of a race: every move played, with where it ended and what stopped it, the
+// computers that can no longer make a lap (their turns are skipped), and the race rebuilt
+// from its start to take moves back.
 #pragma once
 
 #include "Course_Etat.h"
+#include "Solveur.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +44,37 @@ std::optional<TCoupJoue> JouerClic(TPartieCourse& partie, TPoint clic);
 TPoint PremierEchantillonObstacle(const TPartieCourse& partie, TPoint a, TPoint b, TPoint arret,
                                   std::int32_t couleurObstacle);
 
-// The moves of one race, in the order played.
+// Whether no line from the car's state completes a lap: the solver's bound of the moves
+// still needed is infinite (the next checkpoint cannot be reached at all). A computer in
+// that state stops playing; the race window and the replays ask the same question.
+bool AucunTourPossible(const TSolveur& solveur, const TEtatVoiture& etat);
+
+// A player that stopped playing, and when: after that many moves of the journal.
+struct TSortie {
+    std::uint8_t Joueur = 0;
+    std::size_t Coups = 0;
+    friend bool operator==(const TSortie&, const TSortie&) = default;
+};
+
+// The moves of one race, in the order played, and the players that stopped playing.
 class TJournalCourse {
   public:
     // Plays the click (see JouerClic) and keeps the move; nullptr when it was not a move.
-    // The entry returned stays valid until the journal next changes.
+    // The turn then passes over every player that stopped playing. The entry returned
+    // stays valid until the journal next changes.
     const TCoupJoue* Jouer(TPartieCourse& partie, TPoint clic);
+
+    // The player to move stops playing for the rest of the race: its car stays where it
+    // is and its turns are skipped from now on (the turn passes at once). Does nothing when
+    // every player has already stopped.
+    void Sortir(TPartieCourse& partie);
+    // Whether the player has stopped playing.
+    bool HorsJeu(int joueur) const;
+    // For each of the race's players, whether it has stopped.
+    std::vector<bool> JoueursHorsJeu(const TPartieCourse& partie) const;
+    // Whether no player of the race can play any more.
+    bool ToutHorsJeu(const TPartieCourse& partie) const;
+    const std::vector<TSortie>& Sorties() const { return sorties_; }
 
     // Takes the last move back: the race is rebuilt from its start (NouvellePartie on
     // partie.Circuit, with as many players) by replaying every move but the last, and the
@@ -55,7 +82,8 @@ class TJournalCourse {
     // boxes of the replayed moves are not shown again. nullptr when there is no move.
     std::unique_ptr<TPartieCourse> Annuler(const TPartieCourse& partie);
     // The same, keeping only the first `nombre` moves (for instance back to the last move
-    // of a person in a race against computers).
+    // of a person in a race against computers). Players that stopped playing within those
+    // moves stay stopped, their turns skipped as they were; the others play again.
     std::unique_ptr<TPartieCourse> Reconstruire(const TPartieCourse& partie, std::size_t nombre);
 
     const std::vector<TCoupJoue>& Coups() const { return coups_; }
@@ -66,5 +94,11 @@ class TJournalCourse {
     void Ajouter(TCoupJoue coup) { coups_.push_back(std::move(coup)); }
 
   private:
+    bool HorsJeuApres(int joueur, std::size_t coups) const;
+    // Passes the turn over the players stopped within the first `coups` moves, unless
+    // every player has stopped.
+    void PasserTours(TPartieCourse& partie, std::size_t coups) const;
+
     std::vector<TCoupJoue> coups_;
+    std::vector<TSortie> sorties_; // in the order they stopped
 };

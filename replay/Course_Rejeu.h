@@ -142,9 +142,11 @@ using TSuiviRejeu =
     std::function<void(const TPartieCourse& partie, const TCoupJoue* coup, const TClicRejeu* clic)>;
 
 // Sets the race up as the race window does (players at Departs[k]) and plays every click
-// through CoupValide and JouerCoup. Throws ERejeuRefuse with the click's line for a click
-// of a player whose turn it is not, outside the player's target circle, or after the race
-// has ended (lap target reached and round complete).
+// through CoupValide and JouerCoup. A computer that can make no lap any more stops playing
+// as in the window: a click of a later player skips its turn then, and only then. Throws
+// ERejeuRefuse with the click's line for a click of a player whose turn it is not, outside
+// the player's target circle, or after the race has ended (lap target reached and round
+// complete, or nobody able to play).
 TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& rejeu,
                             const TSuiviRejeu& suivi = {});
 

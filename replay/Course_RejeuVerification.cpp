@@ -6,6 +6,8 @@
 #include "Course_Rejeu.h"
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +50,25 @@ void ComparerImage(const TImagePiste& enregistree, const TImagePiste& actuelle, 
     if (actuelle.Sha256 == ImageAbsente)
         Refus(ligne, std::string(quoi) + " de la piste est introuvable ou illisible : " + chemin);
     Refus(ligne, std::string(quoi) + " de la piste a changé depuis l'enregistrement : " + chemin);
+}
+
+// The solver of a track, to tell whether a computer could still make a lap. The last one
+// built is kept: replays of one track (a fuzzer, a folder of replays) build its fields
+// (most of a second on a large track) once.
+std::shared_ptr<const TSolveur> SolveurDe(const TRenseignementCircuit& circuit) {
+    static std::mutex verrou;
+    static TRenseignementCircuit cle;
+    static std::shared_ptr<const TSolveur> solveur;
+    const std::lock_guard<std::mutex> garde(verrou);
+    // The zone map is shared and never changes once loaded: the same bitmap (kept alive
+    // by the key) with the same effects is the same track.
+    if (!solveur || cle.Zones != circuit.Zones || !(cle.Effets == circuit.Effets) ||
+        cle.NbCheckpoints != circuit.NbCheckpoints || !(cle.Departs == circuit.Departs)) {
+        solveur = std::make_shared<const TSolveur>(circuit);
+        cle = circuit;
+        cle.Image = nullptr;
+    }
+    return solveur;
 }
 
 } // namespace
@@ -103,9 +124,28 @@ TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& 
     r.Partie = NouvellePartie(circuit, static_cast<int>(entete.Joueurs.size()));
     TPartieCourse& partie = *r.Partie;
     TBoiteMessageTemporaire boite; // lap boxes are recorded, never shown
+    // Built only when a replay skips a computer's turn, to see that it had to.
+    std::shared_ptr<const TSolveur> solveur;
+    const auto ordinateur = [&](int joueur) {
+        return static_cast<std::size_t>(joueur) < entete.Joueurs.size() &&
+               entete.Joueurs[static_cast<std::size_t>(joueur)].Ordinateur;
+    };
+    // A computer that can no longer make a lap stops playing, as in the race window: the
+    // replay holds no move of it from then on. True when the player to move has stopped.
+    const auto sortirSiBloque = [&] {
+        if (!ordinateur(partie.JoueurCourant) || r.Journal.ToutHorsJeu(partie)) return false;
+        if (!solveur) solveur = SolveurDe(circuit);
+        if (!AucunTourPossible(*solveur, TCarteSolveur::EtatJoueur(partie, partie.JoueurCourant)))
+            return false;
+        r.Journal.Sortir(partie);
+        return true;
+    };
     if (suivi) suivi(partie, nullptr, nullptr);
     for (const TClicRejeu& clic : rejeu.Coups) {
-        const TFinCourse fin = CourseTerminee(partie, entete.ToursAFaire);
+        while (clic.Joueur != partie.JoueurCourant && sortirSiBloque()) {
+        }
+        const TFinCourse fin =
+            CourseTerminee(partie, entete.ToursAFaire, r.Journal.JoueursHorsJeu(partie));
         if (fin.Terminee)
             Refus(clic.Ligne, "coup refusé : la course est finie (" + TexteResultat(entete, fin) +
                                   ") et plus aucun coup n'est permis");
@@ -122,9 +162,18 @@ TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& 
                                   ", rayon " + std::to_string(cercle.Rayon) + ")");
         if (suivi) suivi(partie, coup, &clic);
     }
+    // After the last move, a race whose remaining players are all computers ends when none
+    // of them can make a lap any more, as it ended in the window.
+    bool personne = false;
+    for (int k = 0; k < partie.NombreJoueurs(); ++k)
+        personne |= !ordinateur(k) && !r.Journal.HorsJeu(k);
+    if (!personne &&
+        !CourseTerminee(partie, entete.ToursAFaire, r.Journal.JoueursHorsJeu(partie)).Terminee)
+        while (sortirSiBloque()) {
+        }
     for (const auto& m : boite->messages)
         r.MessagesTours.push_back(m.texte);
-    r.Fin = CourseTerminee(partie, entete.ToursAFaire);
+    r.Fin = CourseTerminee(partie, entete.ToursAFaire, r.Journal.JoueursHorsJeu(partie));
     return r;
 }
 

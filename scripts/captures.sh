@@ -22,6 +22,10 @@ capture() {
   echo "docs/$4"
 }
 
+capture terrains 4 editeur editeur-terrains.png
 capture dessin 4 editeur editeur.png
-capture verification 12 editeur editeur-verification.png
-capture course 14 course editeur-essai.png
+# The check's lap search takes up to 10 s.
+capture verification 16 verification editeur-verification.png
+capture essai 16 essai editeur-essai-reglages.png
+capture course 18 course editeur-essai.png
+capture infobulle 17 infobulle lanceur-infobulle.png

@@ -180,6 +180,56 @@ void Classer(TPlan& plan) {
         }
 }
 
+// Where a checkpoint thins out (inside a tight bend, where pixels' nearest centre-line
+// points spread apart), it may stop short of the barrier, and a car could pass beside it:
+// such a line also gets a straight band across the road at its place, as wide as the
+// line, from the centre line out to the barriers on both sides (spread over the road and
+// its verges only, so never past a barrier onto another stretch).
+void BarrerLaRoute(TPlan& plan) {
+    const std::size_t n = plan.sCheckpoints.size();
+    const auto libre = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= LargeurPiste || y >= HauteurPiste) return false;
+        const TTerrain t = plan.terrain[Indice(x, y)];
+        return t == TTerrain::Route || t == TTerrain::Huile || t == TTerrain::Herbe ||
+               t == TTerrain::Sable;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const double demi = k + 1 == n ? 5.0 : 3.5;
+        // A line that meets the barrier on both sides of the road already bars it.
+        bool gauche = false, droite = false;
+        for (int y = 0; y < HauteurPiste; ++y)
+            for (int x = 0; x < LargeurPiste; ++x) {
+                if (plan.checkpoint[Indice(x, y)] != static_cast<int>(k) + 1) continue;
+                const bool auBord =
+                    !libre(x + 1, y) || !libre(x - 1, y) || !libre(x, y + 1) || !libre(x, y - 1);
+                if (!auBord) continue;
+                (plan.champ[Indice(x, y)].lateral < 0 ? gauche : droite) = true;
+            }
+        if (gauche && droite) continue;
+        const TVecteur c = plan.ligne.PointA(plan.sCheckpoints[k]);
+        const TVecteur t = plan.ligne.TangenteA(plan.sCheckpoints[k]);
+        const auto dansBande = [&](int x, int y) {
+            return std::abs((x - c.x) * t.x + (y - c.y) * t.y) <= demi;
+        };
+        const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
+        if (!libre(x0, y0)) continue;
+        std::vector<bool> vu(plan.terrain.size(), false);
+        std::vector<std::pair<int, int>> file{{x0, y0}};
+        vu[Indice(x0, y0)] = true;
+        for (std::size_t tete = 0; tete < file.size(); ++tete) {
+            const auto [x, y] = file[tete];
+            if (plan.checkpoint[Indice(x, y)] == 0)
+                plan.checkpoint[Indice(x, y)] = static_cast<int>(k) + 1;
+            for (const auto& [vx, vy] : {std::pair{x + 1, y}, std::pair{x - 1, y},
+                                         std::pair{x, y + 1}, std::pair{x, y - 1}}) {
+                if (!libre(vx, vy) || !dansBande(vx, vy) || vu[Indice(vx, vy)]) continue;
+                vu[Indice(vx, vy)] = true;
+                file.push_back({vx, vy});
+            }
+        }
+    }
+}
+
 TCouleur CouleurZone(const TPlan& plan, const TCouleursTerrain& c, std::size_t i) {
     if (plan.checkpoint[i] > 0)
         return CouleursCheckpoints[static_cast<std::size_t>(plan.checkpoint[i] - 1)];
@@ -407,6 +457,7 @@ TPisteDessinee DessinerPiste(const TDescriptionPiste& piste) {
         plan.grille[static_cast<std::size_t>(k)] = {sArrivee - recul, cote};
     }
     Classer(plan);
+    BarrerLaRoute(plan);
 
     TPisteDessinee dessin;
     dessin.terrains = piste.zonesGif ? TerrainsReduits : TerrainsDessines;

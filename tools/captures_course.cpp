@@ -1,5 +1,6 @@
 // Takes the README's pictures of races from the real race window: a race against
-// computers, then the same race with trails and the standings panel, then its ideal line.
+// computers, then the same race with trails and the standings panel, then the banner and
+// the news of its first lap.
 // Usage (under an X server): virolac-captures-course PISTE DOSSIER_IMAGES
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
@@ -21,7 +22,7 @@ void Attendre(int ms) {
     boucle.exec();
 }
 
-// Lap boxes are answered at once: the pictures are of the board.
+// Boxes (the result of the race) are answered at once: the pictures are of the board.
 class TBoiteSilencieuse : public TBoiteMessage {
   public:
     void Afficher(TGenreMessage, const std::string& texte) override { std::cerr << texte << '\n'; }
@@ -51,14 +52,18 @@ int main(int argc, char** argv) {
     fenetre.DemarrerCourse(entete, argv[1]);
     auto solveur = std::make_shared<const TSolveur>(fenetre.Partie()->Circuit);
     TPilote personne(solveur, TNiveau::Pilote, 42);
-    while (fenetre.Deroulement().Journal().Taille() < 40) {
-        if (!fenetre.OrdinateurAuVolant()) {
-            const TPoint p = personne.Choisir(TCarteSolveur::EtatJoueur(*fenetre.Partie(), 0));
-            fenetre.FormMouseMove(p.X, p.Y);
-            fenetre.FormMouseDown(p.X, p.Y);
+    // The race goes on, the person playing at its turns, until `assez` says stop.
+    const auto jouerJusqua = [&](const auto& assez) {
+        while (!assez() && !fenetre.Deroulement().Terminee()) {
+            if (!fenetre.OrdinateurAuVolant()) {
+                const TPoint p = personne.Choisir(TCarteSolveur::EtatJoueur(*fenetre.Partie(), 0));
+                fenetre.FormMouseMove(p.X, p.Y);
+                fenetre.FormMouseDown(p.X, p.Y);
+            }
+            Attendre(50);
         }
-        Attendre(50);
-    }
+    };
+    jouerJusqua([&] { return fenetre.Deroulement().Journal().Taille() >= 40; });
     // A computer to play: its circle and aim line are on the board during its pause.
     while (!fenetre.OrdinateurAuVolant())
         Attendre(20);
@@ -70,5 +75,11 @@ int main(int argc, char** argv) {
     fenetre.grab().save(images + "/course_aides.png");
     Touche(fenetre, Qt::Key_Tab, QEvent::KeyRelease);
     Touche(fenetre, Qt::Key_T);
+    // The first lap of the race, told over the board while the person is to play: the
+    // banner names it, the news the lap.
+    jouerJusqua(
+        [&] { return !fenetre.Deroulement().Annonces().empty() && !fenetre.OrdinateurAuVolant(); });
+    Attendre(100);
+    fenetre.grab().save(images + "/course_bandeau.png");
     return 0;
 }

@@ -1,9 +1,11 @@
 // Drives the real launcher and editor through the track workshop with mouse events and stops
 // at one stage, so that scripts/captures.sh can photograph the real windows for the README.
 // usage: virolac-captures-editeur ETAPE DOSSIER
-//   ETAPE: "dessin" (the ring drawn, zoned, its checkpoints and starts), "verification" (the
-//   track saved in DOSSIER and its check shown), "course" (a race opened by "Essayer", a
-//   few moves played). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
+//   ETAPE: "terrains" (the ring being zoned, the terrain list open), "dessin" (the ring drawn,
+//   zoned, its checkpoints and starts), "verification" (the track saved in DOSSIER and its
+//   check shown once over), "essai" (the trial race's dialog of "Essayer"), "course" (the
+//   race it opens, a few moves played), "infobulle" (the launcher's tooltip on the new
+//   track). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
 #include "Course.h"
@@ -13,7 +15,10 @@
 #include "Editeur_Verification.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QHelpEvent>
+#include <QListWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -44,7 +49,9 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fputs("usage : virolac-captures-editeur dessin|verification|course DOSSIER\n", stderr);
+        std::fputs("usage : virolac-captures-editeur "
+                   "terrains|dessin|verification|essai|course|infobulle DOSSIER\n",
+                   stderr);
         return 2;
     }
     const QString etape = QString::fromLocal8Bit(argv[1]);
@@ -56,23 +63,60 @@ int main(int argc, char** argv) {
     auto nom = std::make_unique<TNomFixe>();
     nom->chemin = (dossier + "/anneau").toStdString();
     editeur.DefinirDialoguePiste(std::move(nom));
+    // The launcher lists the folder where the track is written.
+    QDir::setCurrent(dossier);
     TCourseDemarreur lanceur(&editeur);
-    lanceur.NbJoueurs->setValue(1);
     lanceur.show();
 
     QTimer::singleShot(300, [&] {
         QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
+        if (etape == "terrains") {
+            pilote::DessinerAnneauSansLignes(editeur);
+            pilote::Choisir(editeur, "Route");
+            editeur.ButtonRemplissageCircuit->click();
+            editeur.ComboBoxCouleur->showPopup();
+            Noter(dossier, "editeur", editeur);
+            return;
+        }
         pilote::DessinerAnneau(editeur);
         pilote::PlacerDeparts(editeur);
         Noter(dossier, "editeur", editeur);
         if (etape == "dessin") return;
         editeur.EnregistrerPiste1->trigger();
         TDialogueVerificationPiste* resultat = editeur.DialogueVerification();
-        Noter(dossier, "verification", *resultat);
-        if (etape == "verification") return;
+        resultat->move(editeur.x() + 150, editeur.y() + 140);
         while (resultat->EnCours())
             QTest::qWait(50);
+        Noter(dossier, "verification", *resultat);
+        if (etape == "verification") return;
+        if (etape == "infobulle") {
+            // The tooltip of the track just listed, once the launcher is the active window:
+            // a tooltip closes at any change of the active window or of the focus.
+            lanceur.raise();
+            lanceur.activateWindow();
+            QTest::qWait(500);
+            QListWidgetItem* piste = lanceur.Circuits->currentItem();
+            const QPoint centre = lanceur.Circuits->visualItemRect(piste).center();
+            QTest::mouseMove(lanceur.Circuits->viewport(), centre);
+            QHelpEvent aide(QEvent::ToolTip, centre,
+                            lanceur.Circuits->viewport()->mapToGlobal(centre));
+            QApplication::sendEvent(lanceur.Circuits->viewport(), &aide);
+            QTest::qWait(500);
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible()) {
+                    const QRect r = lanceur.frameGeometry().united(w->frameGeometry());
+                    QFile f(dossier + "/fenetres.txt");
+                    if (f.open(QIODevice::Append | QIODevice::Text))
+                        QTextStream(&f) << "infobulle " << r.x() << ' ' << r.y() << ' ' << r.width()
+                                        << ' ' << r.height() << '\n';
+                }
+            return;
+        }
         QTest::mouseClick(resultat->ButtonEssayer, Qt::LeftButton);
+        TDialogueEssai* essai = lanceur.DialogueEssai();
+        Noter(dossier, "essai", *essai);
+        if (etape == "essai") return;
+        QTest::mouseClick(essai->Demarrer, Qt::LeftButton);
         TCourseMain* course = lanceur.Courses().back();
         course->move(120, 60);
         course->raise();

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,12 +55,13 @@ TMesure Mesurer(const TRenseignementCircuit& circuit, TNiveau niveau, int tours,
         planification.Lancer([&](const std::atomic<bool>& arret) { equipe.Planifier(arret); });
         TTravailFond reflexion;
         TEtatVoiture e = carte.EtatDepart(depart);
+        const auto premier = static_cast<std::ptrdiff_t>(m.tours.size());
         int coups = 0;
         while (e.Tours == 0 && coups < 1000) {
             // The turn's thought on a thread of its own, started after the thinking ahead's.
             const auto debut = Horloge::now();
             std::atomic<bool> pret{false};
-            TPoint clic;
+            std::optional<TPoint> clic;
             reflexion.Lancer([&](const std::atomic<bool>& arret) {
                 clic = equipe.Choisir(joueur, e, &arret);
                 pret = true;
@@ -71,14 +73,18 @@ TMesure Mesurer(const TRenseignementCircuit& circuit, TNiveau niveau, int tours,
             if (coups == 0) m.premiers.push_back(duree);
             while (Horloge::now() - debut < Pause && !equipe.AuRepos())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            e = carte.Jouer(e, clic);
+            if (!clic) { // no lap can be made from here: counted as the cap
+                coups = 1000;
+                break;
+            }
+            e = carte.Jouer(e, *clic);
             ++coups;
         }
         m.coups.push_back(coups);
         if (detail)
             std::fprintf(stderr, "  %s, départ %d : %d coups, tour de jeu le plus long %.2f s\n",
                          NomNiveau(niveau), depart, coups,
-                         *std::max_element(m.tours.end() - coups, m.tours.end()));
+                         *std::max_element(m.tours.begin() + premier, m.tours.end()));
     }
     return m;
 }

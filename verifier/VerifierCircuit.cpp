@@ -60,6 +60,15 @@ const TTerrain* Terrain(TCouleur c) {
     return nullptr;
 }
 
+// The editor's road, drawn or as a GIF stores it: without an effect, as it is meant to be.
+bool EstRoute(TCouleur c) {
+    const TTerrain* t = Terrain(c);
+    if (t == nullptr)
+        for (const TTerrain& u : Terrains)
+            if (CouleurReduiteGIF(u.couleur) == c) t = &u;
+    return t != nullptr && std::string_view(t->nom) == "Route";
+}
+
 // A line of the file as an editor shows it.
 struct TLigne {
     int numero;
@@ -83,6 +92,7 @@ class TVerificateur {
         Absences();
         Couleurs();
         Course();
+        Barrages();
         Recherche();
         std::stable_sort(rapport_.Constats.begin(), rapport_.Constats.end(),
                          [](const TConstat& a, const TConstat& b) {
@@ -499,7 +509,7 @@ class TVerificateur {
                 Constat(ligneZones, TGravite::Note, "couleur-carte",
                         "couleur " + TexteCouleur(c) + " : " + std::to_string(nb) + " pixels (" +
                             Decimal(part) + " %), " + Description(e ? &e->effet : nullptr));
-            if (!options_.Detail &&
+            if (!options_.Detail && !EstRoute(c) &&
                 (e == nullptr || e->effet.Genre < geObstacle || e->effet.Genre > geCheckpoint) &&
                 part > 1.0)
                 Constat(ligneZones, TGravite::Note, "zone-sans-effet",
@@ -591,6 +601,170 @@ class TVerificateur {
         }
     }
 
+    // ---- checkpoints that a car can go around ----
+
+    // A car that passes beside a checkpoint line misses it, and its lap is never counted.
+    // Over the pixels that a move can cross (8-connected, as the samples of a move are), a
+    // line bars its road when the pixels along one side of it do not join those along the
+    // other, around an end or through a hole; and, from three checkpoints on, when the road
+    // that leads to it from the previous one leads on past it only across it. Column 0 and
+    // row 0, which the game never reads, count as the board's edge: a move can slip along
+    // them past an obstacle as well as past a line, and an author draws neither there.
+    void Barrages() {
+        const std::int32_t nb = circuit_.NbCheckpoints;
+        if (!circuit_.Zones || rechercheImpossible_ || nb < 1 || nb > 255) return;
+        const TBitmap& z = *circuit_.Zones;
+        const int l = z.Width(), h = z.Height();
+        const std::size_t n = static_cast<std::size_t>(l) * static_cast<std::size_t>(h);
+        // What each pixel is to a car: an obstacle or the edge (-1), free (0), checkpoint k.
+        std::unordered_map<TCouleur, int> genres;
+        for (const auto& [c, nombre] : recensement_) {
+            const TEffetLu* e = EffetDe(c);
+            int g = 0;
+            if (e && e->effet.Genre == geObstacle)
+                g = -1;
+            else if (e && e->effet.Genre == geCheckpoint && e->effet.Valeur1 >= 1 &&
+                     e->effet.Valeur1 <= nb)
+                g = e->effet.Valeur1;
+            genres[c] = g;
+        }
+        std::vector<std::int16_t> genre(n, -1);
+        for (int y = 1; y < h; ++y) {
+            // A zone map is made of long runs of one colour: one lookup a run.
+            TCouleur avant = clInvalide;
+            std::int16_t g = -1;
+            for (int x = 1; x < l; ++x) {
+                const TCouleur c = z.Pixel(x, y);
+                if (c != avant) avant = c, g = static_cast<std::int16_t>(genres[c]);
+                genre[static_cast<std::size_t>(y) * l + x] = g;
+            }
+        }
+        const auto voisins = [&](std::size_t i, auto&& f) {
+            const int x = static_cast<int>(i % l), y = static_cast<int>(i / l);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((dx || dy) && x + dx >= 0 && y + dy >= 0 && x + dx < l && y + dy < h)
+                        f(static_cast<std::size_t>(y + dy) * l + (x + dx));
+        };
+        // Connected parts of the pixels that `dedans` takes, each pixel with its neighbours
+        // of the same kind: a label each (-1 outside), and their number.
+        const auto parties = [&](auto&& dedans, std::vector<int>& etiquette) {
+            etiquette.assign(n, -1);
+            int nombre = 0;
+            std::vector<std::size_t> file;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (etiquette[i] >= 0 || !dedans(i)) continue;
+                etiquette[i] = nombre;
+                file.assign(1, i);
+                for (std::size_t t = 0; t < file.size(); ++t)
+                    voisins(file[t], [&](std::size_t v) {
+                        if (etiquette[v] < 0 && genre[v] == genre[i] && dedans(v)) {
+                            etiquette[v] = nombre;
+                            file.push_back(v);
+                        }
+                    });
+                ++nombre;
+            }
+            return nombre;
+        };
+        std::vector<int> morceau, region;
+        const int morceaux = parties([&](std::size_t i) { return genre[i] > 0; }, morceau);
+        // The free regions serve the test that needs three checkpoints.
+        if (nb >= 3) parties([&](std::size_t i) { return genre[i] == 0; }, region);
+
+        // Each piece of a line: its checkpoint, whether its sides stay apart, the free
+        // regions beside it.
+        struct TMorceau {
+            int k = 0;
+            bool separe = false;
+            std::set<int> regions;
+        };
+        std::vector<TMorceau> m(static_cast<std::size_t>(morceaux));
+        std::vector<std::vector<std::size_t>> pixels(static_cast<std::size_t>(morceaux));
+        for (std::size_t i = 0; i < n; ++i)
+            if (morceau[i] >= 0) pixels[static_cast<std::size_t>(morceau[i])].push_back(i);
+        // Beside piece p: 2 p, then 2 p + 1 once its side is walked.
+        std::vector<int> bord(n, -1);
+        for (int p = 0; p < morceaux; ++p) {
+            TMorceau& mp = m[static_cast<std::size_t>(p)];
+            const auto& px = pixels[static_cast<std::size_t>(p)];
+            mp.k = genre[px.front()];
+            std::vector<std::size_t> rive;
+            for (const std::size_t i : px)
+                voisins(i, [&](std::size_t v) {
+                    if (genre[v] < 0 || genre[v] == mp.k || bord[v] == 2 * p ||
+                        bord[v] == 2 * p + 1)
+                        return;
+                    bord[v] = 2 * p;
+                    rive.push_back(v);
+                    if (genre[v] == 0 && !region.empty()) mp.regions.insert(region[v]);
+                });
+            int composantes = 0;
+            for (const std::size_t r : rive) {
+                if (bord[r] == 2 * p + 1) continue;
+                ++composantes;
+                bord[r] = 2 * p + 1;
+                std::vector<std::size_t> file{r};
+                for (std::size_t t = 0; t < file.size(); ++t)
+                    voisins(file[t], [&](std::size_t v) {
+                        if (bord[v] == 2 * p) {
+                            bord[v] = 2 * p + 1;
+                            file.push_back(v);
+                        }
+                    });
+            }
+            mp.separe = composantes >= 2;
+        }
+
+        std::set<int> contournables;
+        for (int k = 1; k <= nb; ++k) {
+            bool present = false, separe = false;
+            for (const TMorceau& mp : m)
+                if (mp.k == k) present = true, separe = separe || mp.separe;
+            if (present && !separe) contournables.insert(k);
+        }
+        // With three checkpoints or more, the road between two lines is bounded by those two
+        // alone: from the start's region, each line must lead to a region not met yet.
+        const TPoint depart = circuit_.Departs[1];
+        const std::size_t i0 = static_cast<std::size_t>(depart.Y) * l + depart.X;
+        if (nb >= 3 && depart.X > 0 && depart.Y > 0 && depart.X < l && depart.Y < h &&
+            genre[i0] == 0) {
+            std::set<int> avant{region[i0]};
+            for (int k = 1; k <= nb; ++k) {
+                std::set<int> apres, toutes;
+                bool atteint = false;
+                for (const TMorceau& mp : m) {
+                    if (mp.k != k) continue;
+                    toutes.insert(mp.regions.begin(), mp.regions.end());
+                    if (std::none_of(mp.regions.begin(), mp.regions.end(),
+                                     [&](int r) { return avant.count(r) != 0; }))
+                        continue;
+                    atteint = true;
+                    for (const int r : mp.regions)
+                        if (!avant.count(r)) apres.insert(r);
+                }
+                // Reached, and nothing new beyond it: the road goes on past it without it.
+                if (atteint && apres.empty()) contournables.insert(k);
+                // A line out of reach: its own regions, for the lines after it.
+                if (apres.empty()) apres = atteint ? avant : toutes;
+                avant = apres;
+            }
+        }
+        for (const int k : contournables)
+            Constat(LigneDuCheckpoint(k), TGravite::Avertissement, "checkpoint-contournable",
+                    "le checkpoint " + std::to_string(k) +
+                        " ne barre pas la route : on peut le contourner");
+    }
+
+    // The line of the first effect that the engine takes for checkpoint k.
+    int LigneDuCheckpoint(int k) const {
+        for (const TEffetLu& e : effets_)
+            if (EffetDe(static_cast<TCouleur>(e.effet.Couleur)) == &e &&
+                e.effet.Genre == geCheckpoint && e.effet.Valeur1 == k)
+                return e.ligne;
+        return 0;
+    }
+
     // ---- the lap ----
 
     void Recherche() {
@@ -611,7 +785,8 @@ class TVerificateur {
         } else if (r.Impossible) {
             Constat(ligne, TGravite::Avertissement, "tour-impossible",
                     "aucun tour possible depuis le départ 1 : tous les coups ont été essayés "
-                    "(" + std::to_string(r.Etats) + " états) ; l'arrivée est inaccessible");
+                    "(" +
+                        std::to_string(r.Etats) + " états) ; l'arrivée est inaccessible");
         } else {
             Constat(ligne, TGravite::Avertissement, "tour-non-prouve",
                     "tour non prouvé : aucun tour trouvé, au moins " +
@@ -643,7 +818,8 @@ class TVerificateur {
 
     std::string Limite() const {
         return "limite de " +
-               std::to_string(static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
+               std::to_string(
+                   static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +
                " s atteinte";
     }
 

@@ -10,6 +10,7 @@
 #include "ImageLecture.h"
 #include "VerifierCircuit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,12 +19,17 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+
+#include <deque>
 #include <memory>
+#include <set>
 
 using pilote::Cliquer;
 using pilote::CouleurEcran;
@@ -31,7 +37,7 @@ using pilote::Glisser;
 
 namespace {
 
-constexpr TCouleur Herbe = 52736, Route = 13553358, Sable = 52991;
+constexpr TCouleur Falaise = 25500, Herbe = 52736, Route = 13553358, Sable = 52991;
 
 struct TDialogueImage : TDialogueEnregistrement {
     std::string nom;
@@ -51,14 +57,23 @@ struct TDialogueImage : TDialogueEnregistrement {
     }
 };
 
-// A path dialog answered by the test: the path given, or a cancel when it is empty.
+// A path dialog answered by the test: the answers queued in `suivantes`, then `chemin`
+// each time; an empty answer cancels. Records the path that each use offered.
 struct TDialogueChemins : TDialogueChemin {
     std::string chemin;
+    std::deque<std::string> suivantes;
+    std::vector<std::string> offerts;
     int appels = 0;
     bool Executer(std::string& c) override {
         ++appels;
-        c = chemin;
-        return !chemin.empty();
+        offerts.push_back(c);
+        if (suivantes.empty()) {
+            c = chemin;
+        } else {
+            c = suivantes.front();
+            suivantes.pop_front();
+        }
+        return !c.empty();
     }
 };
 
@@ -133,15 +148,17 @@ class TestAtelier : public QObject {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QStringList>("filtres");
+        QTest::addColumn<QString>("offert"); // a name offered in the test's folder
         QTest::newRow("ouvrir") << int(TDialogueCheminQt::TUsage::OuvrirImage) << "Ouvrir une image"
                                 << "Nom du fichier :"
                                 << "Ouvrir"
                                 << QStringList{"Images (*.bmp *.BMP *.gif *.GIF)",
-                                               "Tous les fichiers (*)"};
+                                               "Tous les fichiers (*)"}
+                                << "";
         QTest::newRow("piste") << int(TDialogueCheminQt::TUsage::EnregistrerPiste)
                                << "Enregistrer la piste"
                                << "Nom de la piste :"
-                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"};
+                               << "Enregistrer" << QStringList{"Pistes (*.pcr)"} << "mon.anneau";
     }
     // The real dialogs, answered by a timer: French labels, their filters, the path chosen.
     void dialoguesReelsEnFrancais() {
@@ -150,9 +167,10 @@ class TestAtelier : public QObject {
         QFETCH(QString, nom);
         QFETCH(QString, bouton);
         QFETCH(QStringList, filtres);
+        QFETCH(QString, offert);
         EnregistrerBMP(TBitmap(640, 480), Chemin("piste.bmp"));
         TDialogueCheminQt reel(form.get(), TDialogueCheminQt::TUsage(usage));
-        QString titreVu, nomVu, boutonVu, annulerVu;
+        QString titreVu, nomVu, boutonVu, annulerVu, offertVu, dossierVu;
         QStringList filtresVus;
         QTimer::singleShot(5000, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -168,12 +186,19 @@ class TestAtelier : public QObject {
             filtresVus = d->nameFilters();
             auto* champ = d->findChild<QLineEdit*>("fileNameEdit");
             if (!champ) return d->reject();
+            offertVu = champ->text();
+            dossierVu = d->directory().absolutePath();
             champ->setText(dossier->filePath("piste.bmp"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        std::string chemin;
+        std::string chemin = offert.isEmpty() ? std::string() : Chemin(qPrintable(offert));
         QVERIFY(reel.Executer(chemin));
         QCOMPARE(chemin, Chemin("piste.bmp"));
+        // A path offered opens its folder with its name typed.
+        if (!offert.isEmpty()) {
+            QCOMPARE(offertVu, offert);
+            QCOMPARE(dossierVu, QDir(dossier->path()).absolutePath());
+        }
         QCOMPARE(titreVu, titre);
         QCOMPARE(nomVu, nom);
         QCOMPARE(boutonVu, bouton);
@@ -463,23 +488,25 @@ class TestAtelier : public QObject {
     void pisteRefuseeAvantEcriture_data() {
         QTest::addColumn<bool>("departs");
         QTest::addColumn<QString>("nom");
+        QTest::addColumn<int>("nomRefuse");
         QTest::addColumn<QString>("message");
         QTest::newRow("sans départ")
-            << false << "anneau"
+            << false << "anneau" << 0
             << "Aucun départ placé : choisissez « Piste > Départs » et cliquez sur la route où "
                "les voitures partent.";
         QTest::newRow("point dans le nom")
-            << true << "v2.0"
+            << true << "v2.0" << 1
             << "Le nom de piste « v2.0 » ne peut contenir ni « . », ni « ; », ni « \\ » : le "
                "jeu lirait mal la piste.";
         QTest::newRow("départs hors de la route")
-            << true << "anneau"
+            << true << "anneau" << 0
             << "Pas assez de route autour des départs placés pour y mettre les autres : placez "
                "les départs sur la route (« Route »).";
     }
     void pisteRefuseeAvantEcriture() {
         QFETCH(bool, departs);
         QFETCH(QString, nom);
+        QFETCH(int, nomRefuse);
         QFETCH(QString, message);
         form->PreparerDessin();
         if (departs) {
@@ -487,13 +514,147 @@ class TestAtelier : public QObject {
             Cliquer(zone, {100, 100}); // on white, not on road
         }
         TBoiteMessageTemporaire boite;
-        piste->chemin = dossier->filePath(nom).toStdString();
+        // Answered once; asked again, the dialog is cancelled.
+        piste->suivantes = {dossier->filePath(nom).toStdString()};
         form->EnregistrerPiste1->trigger();
         QCOMPARE(boite->messages.size(), std::size_t{1});
         QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
         QCOMPARE(QString::fromStdString(boite->messages[0].texte), message);
-        QCOMPARE(piste->appels, departs ? 1 : 0);
+        QCOMPARE(piste->appels, departs ? 1 + nomRefuse : 0);
+        // A name refused comes back in the dialog as typed, to be corrected there.
+        if (nomRefuse) QCOMPARE(piste->offerts.back(), dossier->filePath(nom).toStdString());
         QVERIFY(QDir(dossier->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // "mon.anneau" is refused, the dialog comes back with it typed, "mon anneau" is written.
+    void nomRefuseCorrigeDansLeDialogue() {
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.ChercherTour = false;
+        form->DefinirOptionsVerification(options);
+        TBoiteMessageTemporaire boite;
+        piste->suivantes = {Chemin("mon.anneau"), Chemin("mon anneau")};
+        form->EnregistrerPiste1->trigger();
+        QCOMPARE(piste->appels, 2);
+        QCOMPARE(piste->offerts, (std::vector<std::string>{"", Chemin("mon.anneau")}));
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].texte,
+                 std::string("Le nom de piste « mon.anneau » ne peut contenir ni « . », ni « ; », "
+                             "ni « \\ » : le jeu lirait mal la piste."));
+        QCOMPARE(QDir(dossier->path()).entryList(QDir::Files),
+                 (QStringList{"mon anneau.bmp", "mon anneau.pcr", "mon anneau_zones.bmp"}));
+        // The next save offers the track just written.
+        piste->suivantes = {""};
+        form->EnregistrerPiste1->trigger();
+        QCOMPARE(piste->offerts.back(), Chemin("mon anneau.pcr"));
+    }
+
+    // The terrain in use, named with its swatch at the right of the status bar while
+    // filling; the list opens below its box, not over it.
+    void terrainEnCoursEtListeSousLaBoite() {
+        form->PreparerDessin();
+        QVERIFY(form->LabelTerrain->isHidden());
+        form->ButtonRemplissageCircuit->click(); // nothing chosen: cliff
+        QCOMPARE(form->LabelTerrain->text(), QString("Terrain : Falaise"));
+        QVERIFY(!form->LabelTerrain->isHidden() && !form->EchantillonTerrain->isHidden());
+        pilote::Choisir(*form, "Route");
+        QCOMPARE(form->LabelTerrain->text(), QString("Terrain : Route"));
+        QCOMPARE(CouleurEcran(form->EchantillonTerrain->pixmap().toImage(), 5, 5), Route);
+        QVERIFY(form->StatusBarCircuit->geometry().contains(
+            form->LabelTerrain->mapTo(form.get(), QPoint(0, 0))));
+        form->ButtonContinu->click();
+        QVERIFY(form->LabelTerrain->isHidden() && form->EchantillonTerrain->isHidden());
+        form->Checkpoints1->trigger();
+        QVERIFY(form->LabelTerrain->isHidden());
+
+        QComboBox* liste = form->ComboBoxCouleur;
+        QCOMPARE(liste->currentText(), QString("Route"));
+        liste->showPopup();
+        QWidget* popup = liste->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int dessous = liste->mapToGlobal(liste->rect().bottomLeft()).y();
+        QVERIFY2(popup->geometry().top() >= dessous,
+                 qPrintable(QString("%1 %2").arg(popup->geometry().top()).arg(dessous)));
+        liste->hidePopup();
+    }
+
+    void checkpointProlongeJusquAuxMurs_data() {
+        QTest::addColumn<int>("decalage");
+        QTest::newRow("en travers") << 0;
+        QTest::newRow("en biais") << 60;
+    }
+    // A line drawn 4 pixels short of both walls of a road is carried to them: in the zone
+    // map written, the line spans the road, and the checker finds it closed.
+    void checkpointProlongeJusquAuxMurs() {
+        QFETCH(int, decalage);
+        form->PreparerDessin();
+        form->ButtonContinu->click();
+        Glisser(zone, {{0, 150}, {639, 150}});
+        Glisser(zone, {{0, 330}, {639, 330}});
+        pilote::Choisir(*form, "Falaise");
+        Cliquer(zone, {5, 5});
+        Cliquer(zone, {5, 470});
+        pilote::Choisir(*form, "Route");
+        Cliquer(zone, {320, 240});
+        // The road's first and last rows, away from the outlines' black.
+        int haut = 150, bas = 330;
+        while (Dessin().Pixel(300, haut) != Route)
+            ++haut;
+        while (Dessin().Pixel(300, bas) != Route)
+            --bas;
+        form->Checkpoints1->trigger();
+        Glisser(zone, {{300, haut + 4}, {300 + decalage, bas - 4}});
+        form->Departs1->trigger();
+        Cliquer(zone, {100, 240});
+        TOptionsVerification sansRecherche;
+        sansRecherche.ChercherTour = false;
+        form->DefinirOptionsVerification(sansRecherche);
+        piste->chemin = Chemin("droite");
+        form->EnregistrerPiste1->trigger();
+
+        const auto zones = LireBMP(Chemin("droite_zones.bmp"));
+        const TCouleur rouge = CouleursCheckpoints[0].Couleur;
+        // Along the line, from its middle out both ways: line colour up to the cliff.
+        const double dx = decalage, dy = bas - haut - 8, l = std::hypot(dx, dy);
+        const double mx = 300 + dx / 2, my = (haut + 4 + bas - 4) / 2.0;
+        for (const int sens : {-1, 1}) {
+            int t = 0;
+            for (;; ++t) {
+                const int x = static_cast<int>(std::lround(mx + sens * t * dx / l));
+                const int y = static_cast<int>(std::lround(my + sens * t * dy / l));
+                if (zones->Pixel(x, y) == Falaise) break;
+                QCOMPARE(zones->Pixel(x, y), rouge);
+            }
+            QVERIFY(t > (bas - haut) / 2);
+        }
+        const TRapportCircuit r = VerifierCircuit(Chemin("droite.pcr"), sansRecherche);
+        for (const TConstat& c : r.Constats)
+            QVERIFY2(c.Gravite == TGravite::Note, c.Message.c_str());
+    }
+
+    // A line that stops in the middle of the road, too far from the wall to be carried to
+    // it, gets the warning with its number; the closed finish line does not.
+    void trouDessineALaMainSignale() {
+        form->PreparerDessin();
+        pilote::DessinerAnneauSansLignes(*form);
+        Glisser(zone, {pilote::Centre + QPoint(0, 100), pilote::Centre + QPoint(0, 150)});
+        Glisser(zone, {pilote::Centre + QPoint(0, -210), pilote::Centre + QPoint(0, -100)});
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.ChercherTour = false;
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau");
+        form->EnregistrerPiste1->trigger();
+        TDialogueVerificationPiste* dialogue = form->DialogueVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
+        QCOMPARE(dialogue->LabelResume->text(), QString("Aucune erreur (1 avertissement(s))"));
+        QCOMPARE(dialogue->ListeConstats->item(0)->text(),
+                 QString("ligne 6, avertissement : le checkpoint 1 ne barre pas la route : on "
+                         "peut le contourner"));
+        for (int i = 1; i < dialogue->ListeConstats->count(); ++i)
+            QVERIFY(!dialogue->ListeConstats->item(i)->text().contains("contourner"));
     }
 
     // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the
@@ -527,9 +688,26 @@ class TestAtelier : public QObject {
         form->EnregistrerPiste1->trigger();
 
         QCOMPARE(QDir(dossier->path()).entryList(QDir::Files),
-                 (QStringList{"anneau.bmp", "anneau.pcr"}));
+                 (QStringList{"anneau.bmp", "anneau.pcr", "anneau_zones.bmp"}));
         QCOMPARE(form->windowTitle(), QString("Editeur de Circuit - anneau.bmp"));
+        // The picture as drawn, outlines included; the zone map without a single outline
+        // pixel: each one is cliff, since every outline here stands between road and cliff.
         QVERIFY(LireBMP(Chemin("anneau.bmp"))->MemesPixels(Dessin()));
+        const auto zones = LireBMP(Chemin("anneau_zones.bmp"));
+        const std::set<TCouleur> attendues{Falaise, Route, 0x0000FF, 0xFF0000};
+        int contours = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                QVERIFY2(attendues.count(zones->Pixel(x, y)),
+                         qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+                if (Dessin().Pixel(x, y) == clNoir) {
+                    ++contours;
+                    QCOMPARE(zones->Pixel(x, y), Falaise);
+                } else {
+                    QCOMPARE(zones->Pixel(x, y), Dessin().Pixel(x, y));
+                }
+            }
+        QVERIFY(contours > 1000);
         QFile f(dossier->filePath("anneau.pcr"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray texte = f.readAll();
@@ -539,23 +717,30 @@ class TestAtelier : public QObject {
         QCOMPARE(lignes[0], QByteArray("; anneau : piste enregistrée par l'éditeur de Virolac\r"));
         QCOMPARE(
             lignes.mid(1, 9),
-            (QList<QByteArray>{"nom anneau\r", "image anneau.bmp\r",
-                               "zones anneau.bmp ; la même image sert de carte des zones\r",
-                               "effet $00CE00 2 2 50 0 ; herbe\r",
-                               "effet $0000FF 4 1 0 0 ; checkpoint, rouge\r",
-                               "effet $FF0000 4 2 0 0 ; ligne d'arrivée, bleu\r",
-                               "nb_checkpoints 2\r", "depart 1 340 100\r", "depart 2 340 70\r"}));
+            (QList<QByteArray>{
+                "nom anneau\r", "image anneau.bmp\r",
+                "zones anneau_zones.bmp ; les terrains du dessin, sans ses contours\r",
+                "effet $00639C 1 0 0 0 ; falaise\r", "effet $0000FF 4 1 0 0 ; checkpoint, rouge\r",
+                "effet $FF0000 4 2 0 0 ; ligne d'arrivée, bleu\r", "nb_checkpoints 2\r",
+                "depart 1 340 100\r", "depart 2 340 70\r"}));
 
-        // The checker runs while the window goes on, then shows its findings.
+        // The checker runs while the window goes on, then shows its findings: nothing about
+        // colours, nothing but the par, worded as the checker words it.
         TDialogueVerificationPiste* dialogue = form->DialogueVerification();
         QVERIFY(dialogue && dialogue->isVisible());
         QCOMPARE(dialogue->LabelPiste->text(),
                  QString("Piste enregistrée : ") + dossier->filePath("anneau.pcr"));
         QVERIFY(!dialogue->ButtonEssayer->isEnabled()); // no launcher to open a race
         QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
-        QVERIFY2(dialogue->LabelResume->text().startsWith("Aucune erreur, par : "),
+        QCOMPARE(dialogue->ListeConstats->count(), 1);
+        const QString par = dialogue->ListeConstats->item(0)->text();
+        QVERIFY2(par.startsWith("ligne 9, note : par : "), qPrintable(par));
+        QCOMPARE(dialogue->LabelResume->text(), "Aucune erreur, " + par.mid(16));
+        QVERIFY2(QRegularExpression("^Aucune erreur, par : \\d+ coups( \\(optimal, prouvé en "
+                                    "\\d+,\\d s\\)|, au moins \\d+ \\(limite de 8 s atteinte\\))$")
+                     .match(dialogue->LabelResume->text())
+                     .hasMatch(),
                  qPrintable(dialogue->LabelResume->text()));
-        QVERIFY(dialogue->LabelResume->text().endsWith(" coups"));
 
         // The game loads it without a message, and a lap is made through the engine.
         ReinitialiserChargeur();

@@ -4,6 +4,7 @@
 #include "Editeur_Historique.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
+#include "Editeur_Zones.h"
 #include "ImageEcriture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr TCouleur Route = 13553358, Herbe = 52736;
+constexpr TCouleur Route = 13553358, Herbe = 52736, Falaise = 25500;
 
 void Rectangle(TBitmap& b, int x0, int y0, int x1, int y1, TCouleur c) {
     for (int y = y0; y < y1; ++y)
@@ -138,6 +139,103 @@ TEST(Checkpoints, LigneSansToucherAuxContoursEtOrdre) {
     EXPECT_EQ(ProchainCheckpoint(dessin), std::nullopt);
 }
 
+// A two-pixel outline, drawn with the editor's pen from (0, 200) to (639, 200), between two
+// colours: every outline pixel takes the colour that the outline stands for.
+TEST(CarteDesZones, ChaqueContourPrendLeTerrainQuIlSepare) {
+    const struct {
+        const char* nom;
+        TCouleur dessus, dessous;
+        std::set<TCouleur> attendues; // the colours that the outline's pixels may take
+    } cas[] = {
+        {"route et falaise", Route, Falaise, {Falaise}},
+        {"falaise d'un GIF et route", CouleurCube(Falaise), Route, {CouleurCube(Falaise)}},
+        {"route des deux côtés", Route, Route, {Route}},
+        {"route et herbe", Route, Herbe, {Route, Herbe}},
+        {"checkpoint et herbe",
+         CouleursCheckpoints[3].Couleur,
+         Herbe,
+         {CouleursCheckpoints[3].Couleur}},
+        {"non zoné et route", clBlanc, Route, {clBlanc, Route}},
+    };
+    for (const auto& c : cas) {
+        TBitmap dessin(640, 480, c.dessus);
+        Rectangle(dessin, 0, 200, 640, 480, c.dessous);
+        TCanvas canvas(dessin);
+        canvas.Etat().EpaisseurCrayon = 2;
+        canvas.MoveTo(0, 200);
+        canvas.LineTo(639, 200);
+        const TBitmap zones = CarteDesZones(dessin);
+        int contours = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (dessin.Pixel(x, y) != clNoir) {
+                    ASSERT_EQ(zones.Pixel(x, y), dessin.Pixel(x, y)) << c.nom;
+                    continue;
+                }
+                ++contours;
+                EXPECT_TRUE(c.attendues.count(zones.Pixel(x, y)))
+                    << c.nom << " (" << x << ", " << y << ") " << zones.Pixel(x, y);
+            }
+        EXPECT_GE(contours, 2 * 639) << c.nom;
+    }
+    // Nothing to take a colour from: black stays.
+    EXPECT_TRUE(CarteDesZones(TBitmap(640, 480, clNoir)).MemesPixels(TBitmap(640, 480, clNoir)));
+}
+
+// A checkpoint line across the road, and an outline inside the road running across the
+// line: the line goes on over the outline in the zone map, without a hole where it crosses.
+TEST(CarteDesZones, UnContourSousUneLigneNOuvrePasDeTrou) {
+    TBitmap dessin(640, 480, Falaise);
+    Rectangle(dessin, 0, 100, 640, 300, Route);
+    TCanvas canvas(dessin);
+    canvas.Etat().EpaisseurCrayon = 2;
+    canvas.MoveTo(0, 200);
+    canvas.LineTo(639, 200); // road on both sides
+    const TCouleur rouge = CouleursCheckpoints[0].Couleur;
+    TracerCheckpoint(dessin, Point(320, 105), Point(320, 295), rouge);
+    EXPECT_EQ(dessin.Pixel(320, 200), clNoir); // the drawing keeps its outline
+    const TBitmap zones = CarteDesZones(dessin);
+    for (int y = 100; y < 300; ++y)
+        EXPECT_EQ(zones.Pixel(320, y), rouge) << y;
+    EXPECT_EQ(zones.Pixel(300, 200), Route);
+}
+
+// Each end of a line is carried to the first obstacle along it when one lies within 20
+// pixels, then a line's width into it; never past a wall onto the road beyond.
+TEST(Checkpoints, ProlongesJusquAuMur) {
+    // Road from x 100 to 299 between cliff, a cliff wall x 300..302, road beyond.
+    TBitmap zones(640, 480, Falaise);
+    Rectangle(zones, 100, 0, 300, 480, Route);
+    Rectangle(zones, 303, 0, 640, 480, Route);
+    const struct {
+        const char* nom;
+        TPoint a, b;
+        TPoint attenduA, attenduB;
+    } cas[] = {
+        {"4 pixels de chaque côté", Point(104, 240), Point(295, 240), Point(95, 240),
+         Point(304, 240)},
+        {"bouts dans les murs", Point(90, 240), Point(301, 240), Point(90, 240), Point(301, 240)},
+        {"trop loin des murs", Point(130, 240), Point(270, 240), Point(130, 240), Point(270, 240)},
+        {"vers le bord du plateau", Point(330, 240), Point(625, 240), Point(330, 240),
+         Point(639, 240)},
+    };
+    for (const auto& c : cas) {
+        const TSegment s = ProlongerCheckpoint(zones, c.a, c.b);
+        EXPECT_EQ(s.A, c.attenduA) << c.nom;
+        EXPECT_EQ(s.B, c.attenduB) << c.nom;
+    }
+    // Painted, the line closes the road from wall to wall, and nothing beyond the wall.
+    TBitmap dessin = zones;
+    const TCouleur bleu = CouleursCheckpoints[1].Couleur;
+    TracerCheckpoint(dessin, Point(104, 240), Point(295, 240), bleu);
+    for (int x = 100; x < 300; ++x)
+        for (int y = 239; y <= 240; ++y)
+            EXPECT_EQ(dessin.Pixel(x, y), bleu) << x << " " << y;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (x < 100 || x >= 300) EXPECT_NE(dessin.Pixel(x, y), bleu) << x << " " << y;
+}
+
 TEST(Departs, NeuviemeClicRevientAuPremier) {
     TDepartsPlaces d;
     for (int k = 1; k <= 9; ++k)
@@ -219,11 +317,11 @@ TEST(TextePiste, EffetsSelonLesCouleursDuDessin) {
     std::array<TPoint, 8> departs{};
     for (int k = 0; k < 8; ++k)
         departs[static_cast<std::size_t>(k)] = Point(10 * k, 100);
-    EXPECT_EQ(TextePiste(dessin, "Essai", "Essai.bmp", departs),
+    EXPECT_EQ(TextePiste(dessin, "Essai", "Essai.bmp", "Essai_zones.bmp", departs),
               "; Essai : piste enregistrée par l'éditeur de Virolac\r\n"
               "nom Essai\r\n"
               "image Essai.bmp\r\n"
-              "zones Essai.bmp ; la même image sert de carte des zones\r\n"
+              "zones Essai_zones.bmp ; les terrains du dessin, sans ses contours\r\n"
               "effet $006699 1 0 0 0 ; falaise\r\n"
               "effet $00CEFF 2 3 30 0 ; sable\r\n"
               "effet $00CCFF 2 3 30 0 ; sable\r\n"

@@ -5,6 +5,7 @@
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
 #include "Demarreur.h"
+#include "ImageEcriture.h"
 #include "PisteFichiers.h"
 #include "Traductions.h"
 
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <QTranslator>
@@ -359,6 +361,164 @@ class TestDemarreur : public QObject {
         boite->Reponse = TReponseQuestion::NePasEnregistrer;
         QVERIFY(d.close());
         QCOMPARE(boite->messages.size(), std::size_t{2});
+    }
+
+    // A track written by the editor joins the list at its place, selected; one written
+    // elsewhere leaves the list and its selection alone; other new files wait for the next
+    // start, as always.
+    void pisteEcriteListeeEtChoisie() {
+        EcrirePiste(Dossier(), "b.pcr", "B");
+        EcrirePiste(Dossier(), "d.pcr", "D");
+        TCourseDemarreur d;
+        d.Circuits->setCurrentRow(1); // the user's choice: d.pcr
+        EcrirePiste(Dossier(), "C.pcr", "C");
+        EcrirePiste(Dossier(), "e.pcr", "E");
+        d.CircuitEcrit(Dossier().path().toStdString() + "/.", "C.pcr");
+        QCOMPARE(Liste(d), (QStringList{"b.pcr", "C.pcr", "d.pcr"}));
+        QCOMPARE(d.Circuits->selectedItems().size(), 1);
+        QCOMPARE(d.Circuits->currentItem()->text(), QStringLiteral("C.pcr"));
+
+        QTemporaryDir ailleurs;
+        EcrirePiste(QDir(ailleurs.path()), "a.pcr", "A");
+        d.CircuitEcrit(ailleurs.path().toStdString(), "a.pcr");
+        QCOMPARE(Liste(d), (QStringList{"b.pcr", "C.pcr", "d.pcr"}));
+        QCOMPARE(d.Circuits->currentItem()->text(), QStringLiteral("C.pcr"));
+
+        d.CircuitEcrit(Dossier().path().toStdString(), "b.pcr"); // written again
+        QCOMPARE(Liste(d), (QStringList{"b.pcr", "C.pcr", "d.pcr"}));
+        QCOMPARE(d.Circuits->selectedItems().size(), 1);
+        QCOMPARE(d.Circuits->currentItem()->text(), QStringLiteral("b.pcr"));
+        QTest::mouseClick(d.Demarrer, Qt::LeftButton);
+        QCOMPARE(d.Courses().size(), std::size_t{1});
+        QCOMPARE(d.Courses()[0]->Partie()->Circuit.Nom, std::string("B"));
+    }
+
+    void infobulleDUnePiste_data() {
+        QTest::addColumn<QByteArray>("lignes"); // the track file's lines after "zones"
+        QTest::addColumn<QString>("titre");     // what the tooltip starts with
+        QTest::addColumn<bool>("image");
+        QTest::newRow("nom et image")
+            << QByteArray("nom Circuit du lac\r\nimage fond.bmp")
+            << "<b>Circuit du lac</b><br><img src=\"data:image/png;base64," << true;
+        QTest::newRow("le dernier nom, en page de code 1252")
+            << QByteArray("nom Premier\r\nnom \xC9t\xE9 & <co>\r\nimage FOND.BMP ; la casse")
+            << QString::fromUtf8("<b>Été &amp; &lt;co&gt;</b><br><img") << true;
+        QTest::newRow("image en GIF")
+            << QByteArray("nom G\r\nimage fond.gif") << "<b>G</b><br><img" << true;
+        QTest::newRow("sans nom") << QByteArray("image fond.bmp") << "<i>Piste sans nom</i><br><img"
+                                  << true;
+        QTest::newRow("image absente")
+            << QByteArray("nom A\r\nimage absente.bmp") << "<b>A</b><br>Image illisible" << false;
+        QTest::newRow("image d'une autre taille")
+            << QByteArray("nom A\r\nimage petite.bmp") << "<b>A</b><br>Image illisible" << false;
+    }
+    // Resting on a track shows its name and a quarter-size picture of its board.
+    void infobulleDUnePiste() {
+        QFETCH(QByteArray, lignes);
+        QFETCH(QString, titre);
+        QFETCH(bool, image);
+        EcrirePiste(Dossier(), "p.pcr", "P");
+        EcrireTexte(Dossier().filePath("p.pcr"),
+                    "zones zones.bmp\r\n" + lignes.toStdString() + "\r\n");
+        // The picture, in a colour that a GIF keeps as it is.
+        const TBitmap fond(640, 480, 0xCC6600);
+        EnregistrerBMP(fond, Dossier().filePath("fond.bmp").toStdString());
+        EnregistrerGIF(fond, Dossier().filePath("fond.gif").toStdString());
+        EnregistrerBMP(TBitmap(320, 240, 0xCC6600), Dossier().filePath("petite.bmp").toStdString());
+        TCourseDemarreur d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QListWidgetItem* entree = d.Circuits->item(0);
+        const QPoint centre = d.Circuits->visualItemRect(entree).center();
+        QHelpEvent aide(QEvent::ToolTip, centre, d.Circuits->viewport()->mapToGlobal(centre));
+        QApplication::sendEvent(d.Circuits->viewport(), &aide);
+        const QString texte = entree->toolTip();
+        QVERIFY2(texte.startsWith(titre), qPrintable(texte.left(120)));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), texte);
+        if (!image) return;
+        const qsizetype debut = texte.indexOf("base64,") + 7;
+        const QImage apercu = QImage::fromData(
+            QByteArray::fromBase64(texte.mid(debut, texte.indexOf('"', debut) - debut).toLatin1()));
+        QCOMPARE(apercu.size(), QSize(160, 120));
+        QCOMPARE(apercu.pixelColor(80, 60), QColor(0, 102, 204));
+        // A file gone since the listing.
+        QVERIFY(QFile::remove(Dossier().filePath("p.pcr")));
+        QCOMPARE(d.InfobulleCircuit("p.pcr"), QStringLiteral("Piste illisible"));
+    }
+
+    // The editor's "Essayer" asks how the trial is made, with the launcher's controls,
+    // preset to one person alone whatever the launcher holds.
+    void essaiPreregleAUnePersonne_data() {
+        QTest::addColumn<int>("joueurs");
+        QTest::addColumn<int>("ordinateurs");
+        QTest::addColumn<int>("niveau");
+        QTest::addColumn<int>("tours");
+        QTest::addColumn<bool>("annule");
+        QTest::newRow("réglages d'origine") << -1 << -1 << -1 << -1 << false;
+        QTest::newRow("annulé") << -1 << -1 << -1 << -1 << true;
+        QTest::newRow("deux, dont un ordinateur champion, trois tours")
+            << 2 << 1 << 2 << 3 << false;
+    }
+    void essaiPreregleAUnePersonne() {
+        QFETCH(int, joueurs);
+        QFETCH(int, ordinateurs);
+        QFETCH(int, niveau);
+        QFETCH(int, tours);
+        QFETCH(bool, annule);
+        EcrirePiste(Dossier(), "a.pcr", "A");
+        TCourseDemarreur d;
+        d.NbJoueurs->setValue(4);
+        d.NbOrdinateurs->setValue(2);
+        d.show();
+        QWidget demandeur;
+        demandeur.show();
+        d.EssayerCircuit(&demandeur, Dossier().path().toStdString(), "a.pcr");
+        TDialogueEssai* e = d.DialogueEssai();
+        QVERIFY(e && e->isVisible());
+        QCOMPARE(e->parentWidget(), &demandeur);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Essayer la piste"));
+        const TChampsCourse& c = e->Champs;
+        QCOMPARE(c.Label2->text(), d.Label2->text());
+        QCOMPARE(c.LabelOrdinateurs->text(), d.LabelOrdinateurs->text());
+        QCOMPARE(c.LabelTours->text(), d.LabelTours->text());
+        QCOMPARE(e->LabelNiveau->text(), QStringLiteral("Niveau :"));
+        for (auto [champ, lanceur] : {std::pair{c.NbJoueurs, d.NbJoueurs},
+                                      {c.NbOrdinateurs, d.NbOrdinateurs},
+                                      {c.NbTours, d.NbTours}}) {
+            QCOMPARE(champ->minimum(), lanceur->minimum());
+            QCOMPARE(champ->maximum(), lanceur->maximum());
+        }
+        QCOMPARE(c.Niveau->count(), 3);
+        QCOMPARE(c.Niveau->itemText(0), QStringLiteral("Débutant"));
+        QCOMPARE(c.NbJoueurs->value(), 1);
+        QCOMPARE(c.NbOrdinateurs->value(), 0);
+        QCOMPARE(c.Niveau->currentText(), QStringLiteral("Pilote"));
+        QCOMPARE(c.NbTours->value(), 0);
+        QCOMPARE(e->Demarrer->text(), QStringLiteral("Démarrer"));
+        QVERIFY(e->Demarrer->isDefault());
+        QVERIFY(d.Courses().empty());
+        if (joueurs >= 0) {
+            c.NbJoueurs->setValue(joueurs);
+            c.NbOrdinateurs->setValue(ordinateurs);
+            c.Niveau->setCurrentIndex(niveau);
+            c.NbTours->setValue(tours);
+        }
+        QTest::mouseClick(annule ? e->Annuler : e->Demarrer, Qt::LeftButton);
+        QTRY_VERIFY(!d.DialogueEssai());
+        if (annule) {
+            QVERIFY(d.Courses().empty());
+            return;
+        }
+        QCOMPARE(d.Courses().size(), std::size_t{1});
+        const TEnteteRejeu attendu =
+            joueurs < 0 ? EnteteCourse(1, 0, TNiveau::Pilote, 0)
+                        : EnteteCourse(joueurs, ordinateurs, static_cast<TNiveau>(niveau), tours);
+        QCOMPARE(d.Courses()[0]->Deroulement().Entete(), attendu);
+        QCOMPARE(d.Courses()[0]->Partie()->Circuit.Nom, std::string("A"));
+        // The launcher's own fields are as they were.
+        QCOMPARE(d.NbJoueurs->value(), 4);
+        QCOMPARE(d.NbOrdinateurs->value(), 2);
     }
 
     void routinesDuDemarreur() {

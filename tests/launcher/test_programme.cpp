@@ -128,8 +128,13 @@ class TestProgramme : public QObject {
         // The solver may spend all of it proving the par; a lap is found within a fraction.
         options.Recherche.Duree = std::chrono::seconds(8);
         editeur.DefinirOptionsVerification(options);
+        // The launcher lists the folder where the track is going to be written.
+        QDir::setCurrent(dossier.path());
         TCourseDemarreur lanceur(&editeur);
-        lanceur.NbJoueurs->setValue(1);
+        QCOMPARE(lanceur.Circuits->count(), 0);
+        // The launcher's own race is not the trial's: "Essayer" asks for its own.
+        lanceur.NbJoueurs->setValue(3);
+        lanceur.NbOrdinateurs->setValue(1);
 
         QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(&editeur));
@@ -143,12 +148,23 @@ class TestProgramme : public QObject {
         QVERIFY2(resultat->LabelResume->text().startsWith("Aucune erreur, par : "),
                  qPrintable(resultat->LabelResume->text()));
 
+        // The track is listed at once, selected.
+        QCOMPARE(lanceur.Circuits->currentItem()->text(), QStringLiteral("anneau.pcr"));
+
+        // "Essayer" asks how the trial is made, preset to one person alone; "Démarrer".
         QTest::mouseClick(resultat->ButtonEssayer, Qt::LeftButton);
+        TDialogueEssai* essai = lanceur.DialogueEssai();
+        QVERIFY(essai && essai->isVisible());
+        QVERIFY(lanceur.Courses().empty());
+        QCOMPARE(essai->Champs.NbJoueurs->value(), 1);
+        QCOMPARE(essai->Champs.NbOrdinateurs->value(), 0);
+        QTest::mouseClick(essai->Demarrer, Qt::LeftButton);
         QCOMPARE(lanceur.Courses().size(), std::size_t{1});
         TCourseMain* course = lanceur.Courses()[0];
         QVERIFY(QTest::qWaitForWindowExposed(course));
         QVERIFY(boite->messages.empty());
         QCOMPARE(course->Partie()->NombreJoueurs(), 1);
+        QCOMPARE(course->Deroulement().Entete(), EnteteCourse(1, 0, TNiveau::Pilote, 0));
         QCOMPARE(course->Partie()->Circuit.Nom, std::string("anneau"));
 
         for (int coup = 0; coup < 200 && boite->messages.empty(); ++coup) {

@@ -11,19 +11,23 @@
 #include "OutilsFenetre.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// Whether the window shows the race's render buffer pixel for pixel.
+// Whether the window shows the race's render buffer pixel for pixel; in a race with a
+// computer or a lap target, with the banner, the news and the ring drawn over it.
 bool MontreLePlateau(TCourseMain& w) {
     const QImage g = Capture(w);
-    const TBitmap& r = *w.Partie()->Rendu;
+    TBitmap r = *w.Partie()->Rendu;
+    if (w.Deroulement().Etendue()) DessinerSuivi(r, *w.Partie(), w.Suivi());
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (Couleur(g.pixel(x, y)) != r.Pixel(x, y)) return false;
@@ -86,6 +90,18 @@ class TestCourseAjouts : public QObject {
     }
     void Touche(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(fenetre_.get(), k, m); }
 
+    // A person's click on the corridor: along its row, back and forth over the finish bar
+    // (x 170 to 173) at 8 pixels a move, inside its circle.
+    static TPoint VaEtVient(const TPartieCourse& p, int& sens) {
+        const TJoueurInfos& j = p.Joueur(p.JoueurCourant);
+        const TPoint ici = j.DernierePosition();
+        if (ici.X >= 190) sens = -1;
+        if (ici.X <= 150) sens = 1;
+        const int x =
+            std::clamp(ici.X + 8 * sens, j.Cible.X - j.RayonCible, j.Cible.X + j.RayonCible);
+        return TPoint{x, j.Cible.Y};
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
@@ -108,6 +124,19 @@ class TestCourseAjouts : public QObject {
             texte += "depart " + QByteArray::number(k) + " 130 " +
                      QByteArray::number(160 + 20 * k) + "\n";
         QVERIFY(EcrireTexte("couloir.pcr", texte));
+        // The same corridor whose finish is walled in by cliffs: no lap can be made.
+        for (int y = 200; y < 280; ++y)
+            for (int x = 400; x < 460; ++x)
+                zones.setPixelColor(x, y, QColor(156, 99, 0));
+        for (int y = 150; y <= 330; ++y)
+            for (int x = 170; x <= 173; ++x)
+                zones.setPixelColor(x, y, Qt::white);
+        for (int y = 220; y < 260; ++y)
+            for (int x = 420; x < 440; ++x)
+                zones.setPixelColor(x, y, QColor(255, 0, 0));
+        QVERIFY(zones.save("poche.bmp"));
+        texte.replace("zones zones.bmp", "zones poche.bmp");
+        QVERIFY(EcrireTexte("poche.pcr", texte));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
     void cleanup() { fenetre_.reset(); }
@@ -132,7 +161,8 @@ class TestCourseAjouts : public QObject {
     }
 
     // Computers alone race to the lap target, the result box says who won, the race then
-    // stops: equal cars from equal starts share the win.
+    // stops: equal cars from equal starts share the win. Laps are told over the board: the
+    // result is the only box.
     void courseDOrdinateursJusquAuBut() {
         TBoiteMessageTemporaire boite;
         TCourseMain& w = Ouvrir(EnteteCourse(2, 2, TNiveau::Champion, 2));
@@ -145,10 +175,12 @@ class TestCourseAjouts : public QObject {
                  resultat.c_str());
         QVERIFY(resultat.find("\n\n1. Ordinateur 1 (rouge) : 2 tours, ") != std::string::npos);
         QVERIFY(resultat.find("\n1. Ordinateur 2 (bleu) : 2 tours, ") != std::string::npos);
-        int tours = 0;
-        for (const auto& m : boite->messages)
-            tours += m.texte.rfind("Vous avez fait ", 0) == 0;
-        QCOMPARE(tours, 4);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        const std::vector<TAnnonce> tours = {{0, "Ordinateur 1 (rouge) : tour 1 sur 2"},
+                                             {1, "Ordinateur 2 (bleu) : tour 1 sur 2"},
+                                             {0, "Ordinateur 1 (rouge) : tour 2 sur 2"},
+                                             {1, "Ordinateur 2 (bleu) : tour 2 sur 2"}};
+        QVERIFY(w.Deroulement().Annonces() == tours);
         QTest::qWait(1500); // nobody plays any more
         QCOMPARE(w.Deroulement().Journal().Taille(), coups);
         QVERIFY(!w.OrdinateurAuVolant());
@@ -305,6 +337,194 @@ class TestCourseAjouts : public QObject {
         QVERIFY(!w.Pointeur() || *w.Pointeur() == QPoint(180, 180));
         QCOMPARE(w.Partie()->Joueur(0).Positions.size(), std::size_t{4});
         QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{3});
+    }
+
+    // A person against a computer, two laps to do: every lap is told over the board and
+    // nothing waits on a box but the result; the caption names the player to move at every
+    // turn, the banner too, in its colour.
+    void uneSeuleBoiteLeResultat() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 1, TNiveau::Champion, 2));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - Joueur 1 (rouge)"));
+        QElapsedTimer garde;
+        garde.start();
+        int sens = 1;
+        QStringList titres;
+        while (!w.Deroulement().Terminee() && garde.elapsed() < 60000) {
+            if (w.OrdinateurAuVolant()) {
+                QTest::qWait(10);
+                continue;
+            }
+            const std::size_t coups = w.Deroulement().Journal().Taille();
+            const TPoint clic = VaEtVient(*w.Partie(), sens);
+            Presser(QPoint(clic.X, clic.Y));
+            QCOMPARE(w.Deroulement().Journal().Taille(), coups + 1);
+            if (w.Deroulement().Terminee()) break;
+            titres << w.windowTitle();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.OrdinateurAuVolant(), 20000);
+            if (!w.Deroulement().Terminee()) titres << w.windowTitle();
+        }
+        QVERIFY(w.Deroulement().Terminee());
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        const std::string& resultat = boite->messages[0].texte;
+        QVERIFY2(resultat.rfind("Victoire : ", 0) == 0 || resultat.rfind("Ex aequo : ", 0) == 0,
+                 resultat.c_str());
+        // The laps of both, in the order made, each once.
+        std::vector<std::string> personne, ordinateur;
+        for (const TAnnonce& a : w.Deroulement().Annonces())
+            (a.Joueur == 0 ? personne : ordinateur).push_back(a.Texte);
+        QVERIFY(ordinateur.size() <= 2 && personne.size() <= 2);
+        QVERIFY(ordinateur.size() == 2 || personne.size() == 2);
+        const char* toursPersonne[] = {"Joueur 1 (rouge) : tour 1 sur 2",
+                                       "Joueur 1 (rouge) : tour 2 sur 2"};
+        const char* toursOrdinateur[] = {"Ordinateur 2 (bleu) : tour 1 sur 2",
+                                         "Ordinateur 2 (bleu) : tour 2 sur 2"};
+        for (std::size_t i = 0; i < personne.size(); ++i)
+            QCOMPARE(personne[i], std::string(toursPersonne[i]));
+        for (std::size_t i = 0; i < ordinateur.size(); ++i)
+            QCOMPARE(ordinateur[i], std::string(toursOrdinateur[i]));
+        // Turn after turn, the caption named the one to move, before the colour under the
+        // pointer (where the person last pressed).
+        QVERIFY(titres.size() >= 4);
+        for (int i = 0; i < titres.size(); ++i)
+            QVERIFY2(titres[i].startsWith(i % 2 == 0
+                                              ? QStringLiteral("Virolac - Ordinateur 2 (bleu) - $")
+                                              : QStringLiteral("Virolac - Joueur 1 (rouge) - $")),
+                     qPrintable(titres[i]));
+        // Over: the banner gives the result, the caption names nobody.
+        QVERIFY(w.Suivi().Bandeau);
+        QCOMPARE(w.Suivi().Bandeau->Texte + "\n", resultat.substr(0, resultat.find('\n') + 1));
+        QTest::mouseMove(w.windowHandle(), QPoint(171, 200));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - $0000FF"));
+    }
+
+    // Three people and one lap to do: without a mouse movement the caption follows the
+    // turn; the banner names the one to move at the top of the board, in its colour.
+    void leTitreEtLeBandeauSuiventLeTrait() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(3, 0, TNiveau::Pilote, 1));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - Joueur 1 (rouge)"));
+        QTest::mouseMove(w.windowHandle(), QPoint(5, 5));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - Joueur 1 (rouge) - $00639C"));
+        const char* titres[] = {"Virolac - Joueur 2 (bleu) - $00639C",
+                                "Virolac - Joueur 3 (vert) - $00639C",
+                                "Virolac - Joueur 1 (rouge) - $00639C"};
+        const char* bandeaux[] = {"À Joueur 2 (bleu) · tour 1/1 · coup 1",
+                                  "À Joueur 3 (vert) · tour 1/1 · coup 1",
+                                  "À Joueur 1 (rouge) · tour 1/1 · coup 2"};
+        for (int k = 0; k < 3; ++k) {
+            const TPoint ici = w.Partie()->Joueur(k).DernierePosition();
+            w.FormMouseDown(ici.X + 6, ici.Y); // no mouse movement
+            QCOMPARE(w.windowTitle(), QString::fromUtf8(titres[k]));
+            QCOMPARE(w.Suivi().Bandeau->Texte, std::string(bandeaux[k]));
+            const int suivant = (k + 1) % 3;
+            QCOMPARE(w.Suivi().Bandeau->Joueur, suivant);
+            // The banner's panel, centred at the top (above its text): the player's own colour.
+            const QImage g = Capture(w);
+            QCOMPARE(Couleur(g.pixel(320, 7)),
+                     CouleurJoueur(static_cast<std::uint8_t>(suivant), 5));
+            QVERIFY(MontreLePlateau(w));
+        }
+        QVERIFY(boite->messages.empty());
+    }
+
+    // A lap is news over the board for a moment, then the board shows again without it.
+    void lesNouvellesPassent() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(1, 0, TNiveau::Pilote, 2));
+        for (const int x : {140, 150, 160, 170})
+            Presser(QPoint(x, 180));
+        QCOMPARE(w.Partie()->Joueur(0).Tours, std::uint8_t{1});
+        QVERIFY(boite->messages.empty());
+        const std::vector<TLigneAnnonce> nouvelles = {{0, "Joueur 1 (rouge) : tour 1 sur 2"}};
+        QVERIFY(w.Suivi().Nouvelles == nouvelles);
+        QVERIFY(MontreLePlateau(w));
+        TBitmap sans = *w.Partie()->Rendu;
+        TSuiviCourse banniere = w.Suivi();
+        banniere.Nouvelles.clear();
+        DessinerSuivi(sans, *w.Partie(), banniere);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Suivi().Nouvelles.empty(), 10000);
+        QVERIFY(MontreLePlateau(w));
+        // What shows now is the board with the banner alone.
+        const QImage g = Capture(w);
+        bool pareil = true;
+        for (int y = 0; y < 480 && pareil; ++y)
+            for (int x = 0; x < 640 && pareil; ++x)
+                pareil = Couleur(g.pixel(x, y)) == sans.Pixel(x, y);
+        QVERIFY(pareil);
+        QVERIFY(boite->messages.empty());
+    }
+
+    // A computer whose finish is walled in says once that it can make no lap and stops:
+    // the person plays on alone, a take-back and a replay skip the same turns.
+    void unOrdinateurSansTourEstPasse() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 1, TNiveau::Pilote, 0), "poche.pcr");
+        Presser(QPoint(136, 180));
+        QTRY_COMPARE_WITH_TIMEOUT(w.Deroulement().Annonces().size(), std::size_t{1}, 20000);
+        QCOMPARE(w.Deroulement().Annonces()[0],
+                 (TAnnonce{1, "Ordinateur 2 ne peut plus faire de tour sur cette piste."}));
+        QVERIFY(w.Suivi().Nouvelles ==
+                (std::vector<TLigneAnnonce>{
+                    {1, "Ordinateur 2 ne peut plus faire de tour sur cette piste."}}));
+        QVERIFY(!w.OrdinateurAuVolant());
+        QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac - Joueur 1 (rouge) - $FFFFFF"));
+        for (const int x : {142, 148, 154}) {
+            Presser(QPoint(x, 180));
+            QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        }
+        QTest::qWait(700); // longer than a computer's pause: nobody else plays
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{4});
+        QCOMPARE(w.Partie()->Joueur(1).Positions.size(), std::size_t{1});
+        QCOMPARE(w.Deroulement().Annonces().size(), std::size_t{1}); // said once
+        QVERIFY(!w.Deroulement().Terminee());
+        // The replay holds the person's moves alone and replays to the same race.
+        w.DialogueRejeu = std::make_shared<TDialogueFixe>(dossier_.filePath("poche").toStdString());
+        Touche(Qt::Key_S, Qt::ControlModifier);
+        std::vector<std::string> messages;
+        const TRejeu rejeu = LireRejeu(dossier_.filePath("poche.vlr").toStdString());
+        QCOMPARE(rejeu.Coups.size(), std::size_t{4});
+        const TCourseRejouee r = RejouerCoups(
+            ChargerPisteRejeu(dossier_.filePath("poche.pcr").toStdString(), messages), rejeu);
+        QCOMPARE(Etat(*r.Partie), Etat(*w.Partie()));
+        QVERIFY(r.Journal.Sorties() == w.Deroulement().Journal().Sorties());
+        // Taken back: the computer stays out as long as the move after which it stopped.
+        Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{3});
+        QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        QVERIFY(w.Deroulement().Journal().HorsJeu(1));
+        for (int k = 0; k < 3; ++k)
+            Touche(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Deroulement().Journal().Taille(), std::size_t{0});
+        QVERIFY(!w.Deroulement().Journal().HorsJeu(1));
+        Presser(QPoint(136, 180));
+        QTRY_COMPARE_WITH_TIMEOUT(w.Deroulement().Annonces().size(), std::size_t{2}, 20000);
+        QCOMPARE(w.Partie()->JoueurCourant, std::uint8_t{0});
+        QVERIFY(boite->messages.empty());
+    }
+
+    // Computers alone, none able to make a lap: each says so, and the race ends with its
+    // one box.
+    void desOrdinateursSansTourFinissent() {
+        TBoiteMessageTemporaire boite;
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 2, TNiveau::Debutant, 0), "poche.pcr");
+        QTRY_VERIFY_WITH_TIMEOUT(w.Deroulement().Terminee(), 20000);
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Information);
+        QCOMPARE(boite->messages[0].texte,
+                 std::string("Course terminée : plus aucune voiture ne peut faire de tour.\n\n"
+                             "1. Ordinateur 1 (rouge) : 0 tour, 0 coup\n"
+                             "1. Ordinateur 2 (bleu) : 0 tour, 0 coup\n"));
+        QVERIFY(w.Deroulement().Annonces() ==
+                (std::vector<TAnnonce>{
+                    {0, "Ordinateur 1 ne peut plus faire de tour sur cette piste."},
+                    {1, "Ordinateur 2 ne peut plus faire de tour sur cette piste."}}));
+        QVERIFY(w.Deroulement().Journal().Vide());
+        QCOMPARE(w.Suivi().Bandeau->Texte,
+                 std::string("Course terminée : plus aucune voiture ne peut faire de tour."));
+        QVERIFY(MontreLePlateau(w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Virolac"));
     }
 
     // Ctrl+S writes the replay where the dialog says, ".vlr" added; read back, it holds

@@ -45,6 +45,10 @@ class TestCourseFenetre : public QObject {
         return *fenetre_;
     }
     QWindow* Fenetre() { return fenetre_->windowHandle(); }
+    // What the screen shows of the window now, without painting it again.
+    static QImage AEcran(QWidget& w) {
+        return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
   private slots:
     void initTestCase() {
@@ -75,6 +79,11 @@ class TestCourseFenetre : public QObject {
         QVERIFY(EcrireTexte("proches.pcr", entete + "zones zones.bmp\n" + effets +
                                                "depart 1 100 240\ndepart 2 100 255\n"));
         QVERIFY(EcrireTexte("sanszones.pcr", entete + "zones petite.bmp\n" + effets + departs));
+        QImage moitie(320, 240, QImage::Format_RGB32);
+        moitie.fill(Qt::darkGreen);
+        QVERIFY(moitie.save("moitie.bmp"));
+        QVERIFY(EcrireTexte("sansimage.pcr",
+                            "nom Essai\nimage moitie.bmp\nzones zones.bmp\n" + effets + departs));
     }
 
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
@@ -321,6 +330,38 @@ class TestCourseFenetre : public QObject {
         QCOMPARE(w.windowTitle(), QString("Virolac"));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(Capture(w).pixel(100, 240), fond);
+    }
+
+    // A picture of the wrong size: its box comes during the load, while the window is
+    // already up (and painted, with no board yet); once the box is closed the board drawn
+    // without a picture is on screen at once (white, the markers, the circle), before any
+    // press.
+    void sansImageLePlateauBlancAussitot() {
+        ReinitialiserChargeur();
+        fenetre_ = std::make_unique<TCourseMain>();
+        TCourseMain& w = *fenetre_;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TBoiteMessageTemporaire boite;
+        const QRgb fond = w.palette().color(QPalette::Button).rgb();
+        QRgb pendant = 0;
+        boite->SurAffichage = [&](const TBoiteMessageEnregistreuse::TMessage&) {
+            // A box is modal: the window under it is painted meanwhile.
+            w.repaint();
+            pendant = AEcran(w).pixel(320, 100);
+        };
+        w.DemarrerPartie(2, "sansimage.pcr");
+        QCOMPARE(boite->messages.size(), size_t{1});
+        QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
+        QCOMPARE(pendant, fond);
+        QCoreApplication::processEvents();
+        const QImage e = AEcran(w);
+        QCOMPARE(Couleur(e.pixel(320, 100)), clBlanc);
+        QCOMPARE(Couleur(e.pixel(5, 5)), clBlanc);
+        QCOMPARE(Couleur(e.pixel(100, 240)), CouleurJoueur(0, 1));
+        QCOMPARE(Couleur(e.pixel(100, 270)), CouleurJoueur(1, 1));
+        QCOMPARE(Couleur(e.pixel(90, 240)), CouleurJoueur(0, 3)); // the target circle
+        QCOMPARE(w.Partie()->Joueur(0).Positions.size(), size_t{1});
     }
 
     void sansCarteDesZones() {

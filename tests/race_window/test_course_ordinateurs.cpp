@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class TestCourseOrdinateurs : public QObject {
@@ -51,7 +52,7 @@ class TestCourseOrdinateurs : public QObject {
             const int k = partie->JoueurCourant;
             const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie, k);
             std::atomic<bool> pret{false};
-            TPoint clic;
+            std::optional<TPoint> clic;
             reflexion.Lancer([&](const std::atomic<bool>& arret) {
                 clic = equipe->Choisir(k, etat, &arret);
                 pret = true;
@@ -60,8 +61,9 @@ class TestCourseOrdinateurs : public QObject {
             while (!pret && std::chrono::steady_clock::now() < limite)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             QVERIFY(pret);
-            QVERIFY2(CoupValide(*partie, k, clic), qPrintable(QString("tour %1").arg(tour)));
-            JouerCoup(*partie, k, clic);
+            QVERIFY2(clic && CoupValide(*partie, k, *clic),
+                     qPrintable(QString("tour %1").arg(tour)));
+            JouerCoup(*partie, k, *clic);
         }
         QVERIFY(fini());
     }

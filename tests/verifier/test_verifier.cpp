@@ -7,8 +7,8 @@
 #include "VerifierCircuit.h"
 #include "Verifier_Sortie.h"
 
-#include <QJsonArray>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -338,6 +338,109 @@ TEST(VerifierCircuit, ImagesABCoteDuFichierDePiste) {
     EXPECT_EQ(r.Nombre(TGravite::Erreur), 0) << Tout(r);
 }
 
+// ---- checkpoints that a car can go around ----
+
+// A ring of road around (320, 240), radii 100 to 200, in cliff; lines 4 pixels wide across
+// it: the finish at the top, start 1 just past it (the lap runs clockwise on screen).
+struct TAnneau {
+    TPisteVerifiee p;
+    explicit TAnneau(int nb) {
+        p.zones = TBitmap(640, 480, 0x00639C);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int d2 = (x - 320) * (x - 320) + (y - 240) * (y - 240);
+                if (d2 >= 100 * 100 && d2 <= 200 * 200) p.zones.SetPixel(x, y, 0xCECECE);
+            }
+        p.lignes = {"nom Anneau", "image fond.bmp", "zones zones.bmp", "effet $00639C 1 0 0 0"};
+        for (int k = 1; k <= nb; ++k)
+            p.lignes.push_back("effet " + TexteCouleur(Couleurs[k - 1]) + " 4 " +
+                               std::to_string(k) + " 0 0");
+        p.lignes.push_back("nb_checkpoints " + std::to_string(nb));
+        for (int k = 1; k <= 8; ++k)
+            p.lignes.push_back("depart " + std::to_string(k) + " " + std::to_string(330 + 8 * k) +
+                               " 90");
+    }
+    // A line of checkpoint k (1-based colour) over the road within the rectangle.
+    void Ligne(int k, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (p.zones.Pixel(x, y) != 0x00639C) p.zones.SetPixel(x, y, Couleurs[k - 1]);
+    }
+    static constexpr TCouleur Couleurs[] = {0x0000FF, 0xFF0000, 0xFF00FF};
+};
+
+std::vector<std::string> Contournables(TAnneau& a) {
+    std::vector<std::string> c;
+    for (const TConstat& k : VerifierCircuit(a.p.Ecrire(), SansRecherche()).Constats)
+        if (k.Code == "checkpoint-contournable")
+            c.push_back(std::to_string(k.Ligne) + " " + k.Message);
+    return c;
+}
+
+const std::string Contourner = " ne barre pas la route : on peut le contourner";
+
+TEST(Contournement, DeuxLignesFermeesPuisUneOuverte) {
+    const struct {
+        const char* nom;
+        int finBas;    // where checkpoint 1, at the bottom, ends (the wall is at 440)
+        int debutHaut; // where the finish, at the top, begins (the wall is at 40)
+        std::vector<std::string> attendus;
+    } cas[] = {
+        {"fermees", 440, 40, {}},
+        {"trou au checkpoint 1", 436, 40, {"5 le checkpoint 1" + Contourner}},
+        {"trou a l'arrivee", 440, 45, {"6 le checkpoint 2" + Contourner}},
+    };
+    for (const auto& c : cas) {
+        TAnneau a(2);
+        a.Ligne(1, 318, 340, 321, c.finBas);
+        a.Ligne(2, 318, c.debutHaut, 321, 140);
+        EXPECT_EQ(Contournables(a), c.attendus) << c.nom;
+    }
+}
+
+// Closed lines, but a road outside the ring joins both sides of checkpoint 2: a car that
+// takes it never crosses checkpoint 2.
+TEST(Contournement, UneRouteQuiEviteLeCheckpoint) {
+    TAnneau a(3);
+    a.Ligne(3, 318, 40, 321, 140);  // the finish, at the top
+    a.Ligne(1, 420, 238, 520, 241); // on the right
+    a.Ligne(2, 318, 340, 321, 440); // at the bottom
+    EXPECT_EQ(Contournables(a), std::vector<std::string>{});
+    for (int y = 400; y <= 475; ++y)
+        for (int x = 0; x < 640; ++x)
+            if ((x >= 230 && x <= 240) || (x >= 400 && x <= 410) ||
+                (y >= 448 && x >= 230 && x <= 410))
+                if (a.p.zones.Pixel(x, y) == 0x00639C) a.p.zones.SetPixel(x, y, 0xCECECE);
+    EXPECT_EQ(Contournables(a), std::vector<std::string>{"6 le checkpoint 2" + Contourner});
+}
+
+// A line one pixel wide, drawn on a slant: two samples of a move can step over it by a
+// corner, which a line as thin but straight across does not allow.
+TEST(Contournement, LigneDUnPixelEnBiais) {
+    TAnneau a(2);
+    a.Ligne(2, 318, 40, 321, 140);
+    for (int i = 0; i <= 150; ++i) // from the inner cliff to the outer one
+        a.Ligne(1, 260 + i, 300 + i, 260 + i, 300 + i);
+    EXPECT_EQ(Contournables(a), std::vector<std::string>{"5 le checkpoint 1" + Contourner});
+    for (int i = 0; i <= 150; ++i)
+        a.Ligne(1, 261 + i, 300 + i, 261 + i, 300 + i);
+    EXPECT_EQ(Contournables(a), std::vector<std::string>{});
+}
+
+// The editor's road has no effect by design: nothing is noted about it, drawn or reduced by
+// a GIF, while another colour without effect still is.
+TEST(VerifierCircuit, LaRouteSansEffetNEstPasNotee) {
+    for (const TCouleur route : {TCouleur{0xCECECE}, TCouleur{0xCCCCCC}}) {
+        TPisteVerifiee p;
+        p.Rectangle(400, 0, 639, 479, route);
+        const TRapportCircuit r = VerifierCircuit(p.Ecrire(), SansRecherche());
+        std::vector<std::string> notees;
+        for (const TConstat& c : r.Constats)
+            if (c.Code == "zone-sans-effet") notees.push_back(c.Message.substr(0, 18));
+        EXPECT_EQ(notees, std::vector<std::string>{"la couleur $FFFFFF"}) << Tout(r);
+    }
+}
+
 // ---- the command line ----
 
 struct TExecution {
@@ -469,9 +572,9 @@ TEST(LigneDeCommande, ParDeChaqueDepart) {
     const TExecution e = Executer({"--temps", "10", "--tous-departs", f});
     EXPECT_EQ(e.code, 0) << e.erreurs;
     for (const auto& [ligne, coups] : {std::pair{10, 3}, {12, 3}, {13, 4}, {16, 4}}) {
-        const std::string attendu = f + ":" + std::to_string(ligne) + ": note: départ " +
-                                    std::to_string(ligne - 8) + " : par : " +
-                                    std::to_string(coups) + " coups (optimal, prouvé en ";
+        const std::string attendu =
+            f + ":" + std::to_string(ligne) + ": note: départ " + std::to_string(ligne - 8) +
+            " : par : " + std::to_string(coups) + " coups (optimal, prouvé en ";
         EXPECT_NE(e.sortie.find(attendu), std::string::npos) << attendu << '\n' << e.sortie;
     }
     // Without the option, player 1's par only.
