@@ -1,18 +1,30 @@
-// The solver: time to prove a par, states expanded a second on the bundled tracks beside
-// the former lattice search measured in the same run, and a best line from random states
-// within 100 ms (what a computer player needs).
+// The solver: time to prove a par beside the plain exhaustive search of the tests (the same
+// code, from the fixtures), states expanded a second, the bundled tracks' par and bound
+// within the checker's time, a best line from random states within 100 ms (what a computer
+// player needs) and how well budgets are kept, hostile tracks included.
 #include "BoiteMessage.h"
 #include "Course_Moteur.h"
+#include "PistesEssai.h"
+#include "RechercheExhaustive.h"
 #include "Solveur.h"
 #include "VerifierCircuit.h"
 #include "recherche_treillis.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
+
+using Horloge = std::chrono::steady_clock;
+using std::chrono::duration;
+
+double Secondes(Horloge::time_point debut) {
+    return duration<double>(Horloge::now() - debut).count();
+}
 
 TRenseignementCircuit Piste(const char* nom) {
     TOptionsVerification o;
@@ -35,6 +47,15 @@ TRenseignementCircuit Couloir(int distance) {
     return c;
 }
 
+// A bundled track whose grass has the largest grip factor a track file can give: every
+// circle covers the whole board.
+TRenseignementCircuit PisteHostile() {
+    TRenseignementCircuit c = Piste("ovale.pcr");
+    for (TEffet& e : c.Effets)
+        if (e.Genre == geAdherence) e.Valeur2 = 2147483647;
+    return c;
+}
+
 // Time to a proved par (the fields included), on corridors whose par is known.
 void BM_PreuveCouloir(benchmark::State& etat) {
     const TRenseignementCircuit c = Couloir(static_cast<int>(etat.range(0)));
@@ -49,17 +70,90 @@ void BM_PreuveCouloir(benchmark::State& etat) {
 }
 BENCHMARK(BM_PreuveCouloir)->Arg(150)->Arg(280)->Arg(450)->Unit(benchmark::kMillisecond);
 
-// The exact search on a bundled track for 10 s: states expanded a second, the bound it
-// proved, and the lap (the beam's, or better).
+// The solver's proof (a solver built, then its exact search alone) and the exhaustive search
+// of the tests on the same track, in one run.
+void PreuveCoteACote(benchmark::State& etat, const TPisteEssai& piste) {
+    const TRenseignementCircuit c = piste.Circuit();
+    for (auto _ : etat) {
+        auto debut = Horloge::now();
+        const TSolveur s(c);
+        TOptionsSolveur o;
+        o.Duree = duration<double>(600);
+        const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+        const double solveur = Secondes(debut);
+        debut = Horloge::now();
+        std::size_t etats = 0;
+        const int par = ParExhaustif(c, &etats);
+        const double exhaustif = Secondes(debut);
+        etat.counters["s_solveur"] = solveur;
+        etat.counters["s_exhaustif"] = exhaustif;
+        etat.counters["rapport"] = exhaustif / solveur;
+        etat.counters["par"] = r.Coups;
+        etat.counters["par_exhaustif"] = par;
+        etat.counters["prouve"] = r.Prouve;
+        etat.counters["etats_exhaustif"] = static_cast<double>(etats);
+    }
+}
+void BM_PreuveEsseCoteACote(benchmark::State& etat) {
+    PreuveCoteACote(etat, PisteEsse());
+}
+BENCHMARK(BM_PreuveEsseCoteACote)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The exhaustive search alone on each track of the fixtures: its time and par.
+void BM_Exhaustif(benchmark::State& etat, const TPisteEssai& piste) {
+    const TRenseignementCircuit c = piste.Circuit();
+    for (auto _ : etat) {
+        std::size_t etats = 0;
+        etat.counters["par"] = ParExhaustif(c, &etats);
+        etat.counters["etats"] = static_cast<double>(etats);
+    }
+}
+
+// The solver's exact search alone on each track of the fixtures (the solver built, no line
+// known): its time to the proof, and the par.
+void BM_Preuve(benchmark::State& etat, const TPisteEssai& piste) {
+    const TRenseignementCircuit c = piste.Circuit();
+    for (auto _ : etat) {
+        const TSolveur s(c);
+        TOptionsSolveur o;
+        o.Duree = duration<double>(600);
+        const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+        etat.counters["par"] = r.Trouve ? r.Coups : -1;
+        etat.counters["prouve"] = r.Prouve || r.Impossible;
+        etat.counters["etats"] = static_cast<double>(r.Etats);
+        etat.counters["developpes/s"] = r.Developpes / r.Secondes;
+    }
+}
+
+// The checker's search on each track of the fixtures, within its default 10 s: the time it
+// takes, the par and whether it is proved.
+void BM_Verifieur(benchmark::State& etat, const TPisteEssai& piste) {
+    const TRenseignementCircuit c = piste.Circuit();
+    for (auto _ : etat) {
+        TOptionsRecherche o;
+        o.Duree = duration<double>(10);
+        const TResultatRecherche r = ChercherTour(c, o);
+        etat.counters["par"] = static_cast<double>(r.Coups.size());
+        etat.counters["prouve"] = r.Prouve;
+        etat.counters["au_moins"] = r.BorneInferieure;
+        etat.counters["etats"] = static_cast<double>(r.Etats);
+    }
+}
+
+// The checker's search on a bundled track with its default 10 s: states expanded a second
+// by the exact search, the bound it proved, and the lap.
 void BM_SolveurPiste(benchmark::State& etat, const char* nom) {
     const TRenseignementCircuit c = Piste(nom);
     for (auto _ : etat) {
+        const auto debut = Horloge::now();
         const TSolveur s(c);
+        const double construction = Secondes(debut);
         const TEtatVoiture d = s.Carte().EtatDepart(1);
         TOptionsSolveur o;
-        o.LigneConnue = s.LigneRapide(d, 512, std::chrono::seconds(3));
-        o.Duree = std::chrono::seconds(7);
+        o.LigneConnue = s.LigneRapide(d, 512, duration<double>(10.0 / 3));
+        o.Duree = duration<double>(10) - (Horloge::now() - debut);
         const TResultatSolveur r = s.Resoudre(d, o);
+        etat.counters["construction_s"] = construction;
         etat.counters["developpes/s"] = r.Developpes / r.Secondes;
         etat.counters["etats"] = static_cast<double>(r.Etats);
         etat.counters["par"] = r.Coups;
@@ -90,21 +184,17 @@ BENCHMARK_CAPTURE(BM_RechercheTreillis, virages, "virages.pcr")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// A computer's decision: from random states of a race on the track, a line within 100 ms
-// (a narrow beam, then the exact search below it with what remains). Reports the share of
-// states given a line and the share proved optimal.
-void BM_CoupEn100ms(benchmark::State& etat, const char* nom) {
-    const TRenseignementCircuit c = Piste(nom);
-    const TSolveur s(c);
+// States of a race on the track: random clicks from the start slots, 0 to 19 moves in.
+std::vector<TEtatVoiture> EtatsAuHasard(const TRenseignementCircuit& c, int nombre) {
     std::mt19937 alea(3);
     std::vector<TEtatVoiture> etats;
     TBoiteMessageTemporaire boite;
-    for (int k = 0; k < 20; ++k) {
+    for (int k = 0; k < nombre; ++k) {
         TPartieCourse course;
         course.Circuit = c;
         course.Joueurs.push_back(std::make_unique<TJoueurInfos>(c.Departs[1 + k % 8]));
         CalculerCibles(course);
-        for (int m = 0; m < k; ++m) {
+        for (int m = 0; m < k % 20; ++m) {
             const TJoueurInfos& j = course.Joueur(0);
             std::uniform_int_distribution<int> d(-j.RayonCible, j.RayonCible);
             const TPoint p{std::clamp(j.Cible.X + d(alea), 0, 639),
@@ -113,25 +203,102 @@ void BM_CoupEn100ms(benchmark::State& etat, const char* nom) {
         }
         etats.push_back(TCarteSolveur::EtatJoueur(course, 0));
     }
-    double lignes = 0, prouves = 0, n = 0;
-    for (auto _ : etat)
-        for (const TEtatVoiture& e : etats) {
-            const auto debut = std::chrono::steady_clock::now();
-            TOptionsSolveur o;
-            o.LigneConnue = s.LigneRapide(e, 16, std::chrono::milliseconds(60));
-            o.Duree = std::chrono::milliseconds(100) - (std::chrono::steady_clock::now() - debut);
-            const TResultatSolveur r = s.Resoudre(e, o);
-            lignes += r.Trouve;
-            prouves += r.Prouve;
-            ++n;
-        }
-    etat.counters["avec_ligne"] = lignes / n;
-    etat.counters["prouves"] = prouves / n;
+    return etats;
 }
-BENCHMARK_CAPTURE(BM_CoupEn100ms, lac, "lac.pcr")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CoupEn100ms, ovale, "ovale.pcr")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CoupEn100ms, virages, "virages.pcr")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+// A computer's decision: the best line within 100 ms from random states of a race, beside
+// the best line known (a beam and the exact search below it, 4 s). Reports the share of
+// states within 2 moves of it, the mean excess, and how far past 100 ms the calls returned.
+void BM_LigneEn100ms(benchmark::State& etat, const char* nom) {
+    const TRenseignementCircuit c = Piste(nom);
+    const TSolveur s(c);
+    const std::vector<TEtatVoiture> etats = EtatsAuHasard(c, 20);
+    std::vector<std::size_t> reference;
+    for (const TEtatVoiture& e : etats) {
+        TOptionsSolveur o;
+        o.LigneConnue = s.LigneRapide(e, 512, duration<double>(2));
+        o.Duree = duration<double>(2);
+        const TResultatSolveur r = s.Resoudre(e, o);
+        reference.push_back(r.Trouve ? r.Clics.size() : o.LigneConnue.size());
+    }
+    double proches = 0, ecart = 0, n = 0, depassement = 0, depassementMax = 0, sans = 0;
+    for (auto _ : etat)
+        for (std::size_t k = 0; k < etats.size(); ++k) {
+            if (reference[k] == 0) continue;
+            const auto debut = Horloge::now();
+            const std::vector<TPoint> ligne =
+                s.LigneRapide(etats[k], 512, std::chrono::milliseconds(100));
+            const double ms = 1000 * Secondes(debut);
+            depassement += std::max(0.0, ms - 100);
+            depassementMax = std::max(depassementMax, ms - 100);
+            ++n;
+            if (ligne.empty()) {
+                ++sans;
+                continue;
+            }
+            const double en_trop = static_cast<double>(ligne.size()) - reference[k];
+            proches += en_trop <= 2;
+            ecart += en_trop;
+        }
+    etat.counters["a_2_coups"] = proches / n;
+    etat.counters["coups_en_trop"] = ecart / std::max(1.0, n - sans);
+    etat.counters["sans_ligne"] = sans / n;
+    etat.counters["ms_au_dela_moyen"] = depassement / n;
+    etat.counters["ms_au_dela_max"] = depassementMax;
+}
+BENCHMARK_CAPTURE(BM_LigneEn100ms, lac, "lac.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, ovale, "ovale.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, virages, "virages.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+
+// Budgets on the hostile track: building the solver, then a best line and the exact search,
+// each given 1 s, and a search told to stop after 200 ms. Reports how long each took.
+void BM_PisteHostile(benchmark::State& etat) {
+    const TRenseignementCircuit c = PisteHostile();
+    for (auto _ : etat) {
+        auto debut = Horloge::now();
+        const TSolveur s(c);
+        etat.counters["construction_s"] = Secondes(debut);
+        const TEtatVoiture d = s.Carte().EtatDepart(1);
+        debut = Horloge::now();
+        s.LigneRapide(d, 512, duration<double>(1));
+        etat.counters["ligne_1s_s"] = Secondes(debut);
+        debut = Horloge::now();
+        TOptionsSolveur o;
+        o.Duree = duration<double>(1);
+        s.Resoudre(d, o);
+        etat.counters["resoudre_1s_s"] = Secondes(debut);
+        std::atomic<bool> arret{false};
+        std::thread arreter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            arret = true;
+        });
+        debut = Horloge::now();
+        o.Duree = duration<double>(60);
+        o.Arret = &arret;
+        s.Resoudre(d, o);
+        arreter.join();
+        etat.counters["arret_apres_200ms_s"] = Secondes(debut);
+    }
+}
+BENCHMARK(BM_PisteHostile)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Each fixture gets its benchmarks: the solver's search, the checker's, the exhaustive one.
+const bool enregistrees = [] {
+    std::vector<TPisteEssai> pistes = PistesPetites();
+    for (TPisteEssai& p : PistesLongues())
+        pistes.push_back(std::move(p));
+    for (const TPisteEssai& p : pistes) {
+        benchmark::RegisterBenchmark(("BM_Preuve/" + NomSimple(p.Nom)).c_str(), BM_Preuve, p)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_Verifieur/" + NomSimple(p.Nom)).c_str(), BM_Verifieur, p)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_Exhaustif/" + NomSimple(p.Nom)).c_str(), BM_Exhaustif, p)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,154 +1,109 @@
-// A* over exact single-car states, every integer click of every circle, with flat storage:
-// a node is 32 bytes, the table of seen states holds indices only.
+// The solver's entry points: the exact search (Solveur_Couches), lines checked click by click,
+// and beams for a good line fast.
 #include "Solveur.h"
 
 #include "Course_Moteur.h"
+#include "Solveur_Fils.h"
+#include "Solveur_Groupe.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <unordered_set>
 
 namespace {
 
 using Horloge = std::chrono::steady_clock;
 constexpr int Infini = TBornesSolveur::Infini;
-
-// A state packed into two words: position, circle centre, grip count and factor (as an
-// index into the factors met), checkpoints passed and laps done since the search began.
-struct TCle {
-    std::uint64_t a = 0, b = 0;
-    friend bool operator==(const TCle&, const TCle&) = default;
-};
-
-struct TNoeud {
-    TCle Cle;
-    std::uint32_t Parent;
-    std::int16_t ClicX, ClicY; // the click that led here
-    std::uint16_t G, F;
-    std::uint8_t Ferme;
-};
 constexpr std::uint32_t AucunParent = 0xFFFFFFFFu;
 
-std::uint64_t Melanger(const TCle& c) {
-    std::uint64_t h = c.a * 0x9E3779B97F4A7C15ull ^ (c.b + 0x632BE59BD9B4E019ull);
+std::uint64_t Melanger(std::uint64_t h) {
     h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 29);
+    h *= 0x7FB5D329728EA185ull;
+    h ^= h >> 27;
+    h *= 0x81DADEF4BC2DD44Dull;
+    return h ^ (h >> 33);
 }
 
-// Grip factors met, each given a small number.
-class TFacteurs {
-  public:
-    TFacteurs() { valeurs_.push_back(0.0); }
-    std::uint32_t Indice(double f) {
-        for (std::size_t k = 0; k < valeurs_.size(); ++k)
-            if (std::memcmp(&valeurs_[k], &f, sizeof f) == 0) return static_cast<std::uint32_t>(k);
-        valeurs_.push_back(f);
-        return static_cast<std::uint32_t>(valeurs_.size() - 1);
+// What a beam must tell apart: everything of a state but its radius (which follows from the
+// grip).
+struct TCleFaisceau {
+    std::int64_t Position, Centre;
+    std::uint64_t Facteur;
+    std::uint32_t Reste; // grip count, checkpoints, laps
+    friend bool operator==(const TCleFaisceau&, const TCleFaisceau&) = default;
+};
+TCleFaisceau CleFaisceau(const TEtatVoiture& e) {
+    std::uint64_t f = 0;
+    if (e.ToursEffet) std::memcpy(&f, &e.FacteurZone, sizeof f);
+    return TCleFaisceau{
+        static_cast<std::int64_t>(e.Position.X) << 32 | static_cast<std::uint32_t>(e.Position.Y),
+        static_cast<std::int64_t>(e.Centre.X) << 32 | static_cast<std::uint32_t>(e.Centre.Y), f,
+        static_cast<std::uint32_t>(e.ToursEffet) |
+            static_cast<std::uint32_t>(e.CheckpointsPasses) << 8 |
+            static_cast<std::uint32_t>(e.Tours) << 16};
+}
+struct HacherCle {
+    std::size_t operator()(const TCleFaisceau& c) const {
+        std::uint64_t h = static_cast<std::uint64_t>(c.Position) * 0x9E3779B97F4A7C15ull ^
+                          (static_cast<std::uint64_t>(c.Centre) + 0x632BE59BD9B4E019ull) ^
+                          (c.Facteur * 31 + c.Reste);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
-    double Valeur(std::uint32_t k) const { return valeurs_[k]; }
-
-  private:
-    std::vector<double> valeurs_;
 };
 
-// The states seen: nodes in one vector, an open-addressing table of their indices.
-class TTableEtats {
+// States of one position, grip and stage: a beam expands them together.
+bool MemeGroupe(const TEtatVoiture& a, const TEtatVoiture& b) {
+    return a.Position == b.Position && a.ToursEffet == b.ToursEffet &&
+           (a.ToursEffet == 0 ||
+            std::memcmp(&a.FacteurZone, &b.FacteurZone, sizeof(double)) == 0) &&
+           a.CheckpointsPasses == b.CheckpointsPasses && a.Tours == b.Tours;
+}
+bool AvantGroupe(const TEtatVoiture& a, const TEtatVoiture& b) {
+    auto cle = [](const TEtatVoiture& e) {
+        std::uint64_t f = 0;
+        if (e.ToursEffet) std::memcpy(&f, &e.FacteurZone, sizeof f);
+        return std::make_tuple(e.Position.X, e.Position.Y, e.ToursEffet, f, e.CheckpointsPasses,
+                               e.Tours, e.Centre.X, e.Centre.Y);
+    };
+    return cle(a) < cle(b);
+}
+
+// The best `nombre` candidates by an order, kept as they come (a heap whose top is the worst).
+template <class T, class FAvant> class TMeilleurs {
   public:
-    TTableEtats() { cases_.assign(1u << 16, 0); }
-    std::vector<TNoeud> Noeuds;
-    // The index of the state, or AucunParent; `h` is its hash.
-    std::uint32_t Chercher(const TCle& cle, std::uint64_t h) const {
-        for (std::size_t k = h & (cases_.size() - 1);; k = (k + 1) & (cases_.size() - 1)) {
-            const std::uint32_t c = cases_[k];
-            if (c == 0) return AucunParent;
-            if (Noeuds[c - 1].Cle == cle) return c - 1;
+    TMeilleurs(std::size_t nombre, FAvant avant) : nombre_(nombre), avant_(avant) {}
+    // Whether a candidate would be kept now.
+    bool Prendrait(const T& t) const {
+        return nombre_ > 0 && (tas_.size() < nombre_ || avant_(t, tas_.front()));
+    }
+    void Proposer(const T& t) {
+        if (nombre_ == 0) return;
+        if (tas_.size() < nombre_) {
+            tas_.push_back(t);
+            std::push_heap(tas_.begin(), tas_.end(), avant_);
+        } else if (avant_(t, tas_.front())) {
+            std::pop_heap(tas_.begin(), tas_.end(), avant_);
+            tas_.back() = t;
+            std::push_heap(tas_.begin(), tas_.end(), avant_);
         }
     }
-    std::uint32_t Ajouter(const TNoeud& n, std::uint64_t h) {
-        if (2 * (Noeuds.size() + 1) > cases_.size()) Agrandir();
-        Noeuds.push_back(n);
-        Placer(static_cast<std::uint32_t>(Noeuds.size()), h);
-        return static_cast<std::uint32_t>(Noeuds.size() - 1);
+    // Best first; empties the selection.
+    std::vector<T> Prendre() {
+        std::sort_heap(tas_.begin(), tas_.end(), avant_);
+        std::vector<T> r;
+        r.swap(tas_);
+        return r;
     }
 
   private:
-    void Placer(std::uint32_t valeur, std::uint64_t h) {
-        std::size_t k = h & (cases_.size() - 1);
-        while (cases_[k] != 0)
-            k = (k + 1) & (cases_.size() - 1);
-        cases_[k] = valeur;
-    }
-    void Agrandir() {
-        cases_.assign(cases_.size() * 2, 0);
-        for (std::size_t i = 0; i < Noeuds.size(); ++i)
-            Placer(static_cast<std::uint32_t>(i + 1), Melanger(Noeuds[i].Cle));
-    }
-    std::vector<std::uint32_t> cases_;
+    std::size_t nombre_;
+    FAvant avant_;
+    std::vector<T> tas_;
 };
-
-// Packing and unpacking states for one search.
-class TCodec {
-  public:
-    explicit TCodec(std::uint8_t toursDepart) : toursDepart_(toursDepart) {}
-    TCle Coder(const TEtatVoiture& e) {
-        TCle c;
-        c.a = static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.Position.X + 32768)) |
-              static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.Position.Y + 32768)) << 16 |
-              static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.Centre.X)) << 32 |
-              static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.Centre.Y)) << 48;
-        const std::uint32_t f = e.ToursEffet > 0 ? facteurs_.Indice(e.FacteurZone) : 0;
-        c.b = e.ToursEffet | static_cast<std::uint64_t>(f) << 8 |
-              static_cast<std::uint64_t>(e.CheckpointsPasses) << 32 |
-              static_cast<std::uint64_t>(e.Tours) << 40;
-        return c;
-    }
-    TEtatVoiture Decoder(const TCle& c) const {
-        TEtatVoiture e;
-        e.Position = TPoint{static_cast<std::int32_t>(c.a & 0xFFFF) - 32768,
-                            static_cast<std::int32_t>((c.a >> 16) & 0xFFFF) - 32768};
-        e.Centre = TPoint{static_cast<std::int32_t>((c.a >> 32) & 0xFFFF),
-                          static_cast<std::int32_t>(c.a >> 48)};
-        e.ToursEffet = static_cast<std::uint8_t>(c.b & 0xFF);
-        e.FacteurZone = facteurs_.Valeur(static_cast<std::uint32_t>((c.b >> 8) & 0xFFFFFF));
-        e.Rayon = e.ToursEffet > 0 ? TCarteSolveur::RayonAdherence(e.FacteurZone) : RayonBase;
-        e.CheckpointsPasses = static_cast<std::uint8_t>((c.b >> 32) & 0xFF);
-        e.Tours = static_cast<std::uint8_t>((c.b >> 40) & 0xFF);
-        return e;
-    }
-    int ToursFaits(const TEtatVoiture& e) const {
-        return static_cast<std::uint8_t>(e.Tours - toursDepart_);
-    }
-
-  private:
-    TFacteurs facteurs_;
-    std::uint8_t toursDepart_;
-};
-
-// Every point of a circle that a player can click: the integer points of the board, whose
-// window is the board, row by row. `f` returns false to stop.
-template <class FPoint> void PointsDuCercle(TPoint centre, std::int32_t rayon, FPoint&& f) {
-    const std::int64_t r = rayon, r2 = r * r;
-    const std::int64_t y0 = std::max<std::int64_t>(centre.Y - r, 0);
-    const std::int64_t y1 = std::min<std::int64_t>(centre.Y + r, HauteurPlateau - 1);
-    for (std::int64_t y = y0; y <= y1; ++y) {
-        const std::int64_t dy = y - centre.Y;
-        const std::int64_t w = RacineEntiere(static_cast<unsigned __int128>(r2 - dy * dy));
-        const std::int64_t x0 = std::max<std::int64_t>(centre.X - w, 0);
-        const std::int64_t x1 = std::min<std::int64_t>(centre.X + w, LargeurPlateau - 1);
-        for (std::int64_t x = x0; x <= x1; ++x)
-            if (!f(x, y)) return;
-    }
-}
-
-std::vector<TPoint> Chemin(const std::vector<TNoeud>& noeuds, std::uint32_t parent,
-                           TPoint dernier) {
-    std::vector<TPoint> clics{dernier};
-    for (std::uint32_t k = parent; noeuds[k].Parent != AucunParent; k = noeuds[k].Parent)
-        clics.push_back(TPoint{noeuds[k].ClicX, noeuds[k].ClicY});
-    std::reverse(clics.begin(), clics.end());
-    return clics;
-}
 
 } // namespace
 
@@ -168,127 +123,15 @@ int TSolveur::Distance(const TEtatVoiture& etat, int toursFaits) const {
 
 TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
                                     const TOptionsSolveur& options) const {
-    const auto debut = Horloge::now();
-    TResultatSolveur r;
-    TCodec codec(depart.Tours);
-    TTableEtats table;
-    const bool exhaustif = true; // every clickable point of every circle is tried
-    const int h0 = carte_.AUneCarte() ? bornes_->Coups(depart, 0) : Infini;
-    auto fin = [&] {
-        r.Secondes = std::chrono::duration<double>(Horloge::now() - debut).count();
-        r.Etats = table.Noeuds.size();
+    const std::vector<TPoint> aucune;
+    const bool connue = !options.LigneConnue.empty() && LigneValide(depart, options.LigneConnue);
+    if (!carte_.AUneCarte()) {
+        TResultatSolveur r;
+        r.Impossible = true;
         return r;
-    };
-    if (h0 == Infini) {
-        r.Impossible = exhaustif;
-        return fin();
     }
-    // Open states by f, last in first out within one f: the deepest are tried first.
-    std::vector<std::vector<std::uint32_t>> seaux;
-    auto ouvrir = [&](std::uint32_t k, int f) {
-        if (seaux.size() <= static_cast<std::size_t>(f))
-            seaux.resize(static_cast<std::size_t>(f) + 1);
-        seaux[static_cast<std::size_t>(f)].push_back(k);
-    };
-    const TCle racine = codec.Coder(depart);
-    table.Ajouter(TNoeud{racine, AucunParent, 0, 0, 0, static_cast<std::uint16_t>(h0), 0},
-                  Melanger(racine));
-    ouvrir(0, h0);
-
-    int meilleur = Infini; // moves of the best line found
-    std::uint32_t parentMeilleur = AucunParent;
-    TPoint clicMeilleur;
-    if (!options.LigneConnue.empty() && LigneValide(depart, options.LigneConnue)) {
-        meilleur = static_cast<int>(options.LigneConnue.size());
-        r.Clics = options.LigneConnue;
-    }
-    std::size_t f = static_cast<std::size_t>(h0);
-    bool arrete = false;
-    while (true) {
-        while (f < seaux.size() && seaux[f].empty())
-            ++f;
-        if (f >= seaux.size() || static_cast<int>(f) >= meilleur) break; // nothing shorter left
-        if ((r.Developpes & 63) == 0) {
-            if ((options.Arret && options.Arret->load(std::memory_order_relaxed))) {
-                r.Interrompu = arrete = true;
-                break;
-            }
-            if (Horloge::now() - debut > options.Duree || table.Noeuds.size() > options.EtatsMax) {
-                arrete = true;
-                break;
-            }
-        }
-        const std::uint32_t k = seaux[f].back();
-        seaux[f].pop_back();
-        TNoeud& n = table.Noeuds[k];
-        if (n.Ferme || n.F != f) continue;
-        n.Ferme = 1;
-        ++r.Developpes;
-        const TEtatVoiture etat = codec.Decoder(n.Cle);
-        const int g = n.G + 1;
-        PointsDuCercle(etat.Centre, etat.Rayon, [&](std::int64_t x, std::int64_t y) {
-            const TPoint clic{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-            const TEtatVoiture e = carte_.Jouer(etat, clic);
-            const int tours = codec.ToursFaits(e);
-            if (tours >= tours_) {
-                if (g < meilleur) meilleur = g, parentMeilleur = k, clicMeilleur = clic;
-                return true;
-            }
-            const int h = bornes_->Coups(e, tours);
-            if (h == Infini) return true;
-            const int fe = std::max<int>(static_cast<int>(f), g + h);
-            if (fe >= meilleur || fe >= 0xFFFF) return true;
-            const TCle cle = codec.Coder(e);
-            const std::uint64_t hc = Melanger(cle);
-            std::uint32_t j = table.Chercher(cle, hc);
-            if (j != AucunParent) {
-                TNoeud& m = table.Noeuds[j];
-                if (m.G <= g) return true;
-                // Reached by a shorter line: opened again.
-                m.G = static_cast<std::uint16_t>(g);
-                m.F = static_cast<std::uint16_t>(fe);
-                m.Parent = k;
-                m.ClicX = static_cast<std::int16_t>(x);
-                m.ClicY = static_cast<std::int16_t>(y);
-                m.Ferme = 0;
-            } else {
-                j = table.Ajouter(
-                    TNoeud{cle, k, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                           static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(fe), 0},
-                    hc);
-            }
-            ouvrir(j, fe);
-            return true;
-        });
-    }
-    if (meilleur != Infini) {
-        r.Trouve = true;
-        r.Coups = meilleur;
-        if (parentMeilleur != AucunParent)
-            r.Clics = Chemin(table.Noeuds, parentMeilleur, clicMeilleur);
-    }
-    if (!arrete && exhaustif) {
-        // The open list ran dry below the line found: nothing shorter exists.
-        r.Prouve = r.Trouve;
-        r.Impossible = !r.Trouve;
-        r.BorneInferieure = r.Trouve ? meilleur : 0;
-    } else if (exhaustif) {
-        // Every line passes through an open state, whose f is a lower bound.
-        while (f < seaux.size()) {
-            const auto& s = seaux[f];
-            if (std::any_of(s.begin(), s.end(), [&](std::uint32_t k) {
-                    return !table.Noeuds[k].Ferme && table.Noeuds[k].F == f;
-                }))
-                break;
-            ++f;
-        }
-        r.BorneInferieure = std::min<int>(static_cast<int>(std::min(f, seaux.size())), meilleur);
-        if (r.Trouve && r.BorneInferieure >= meilleur) r.Prouve = true;
-    } else {
-        r.BorneInferieure = std::min(h0, meilleur);
-    }
-    if (r.BorneInferieure == static_cast<int>(seaux.size()) && !r.Trouve) r.BorneInferieure = h0;
-    return fin();
+    return RechercheEnCouches(carte_, *bornes_, tours_, depart, options,
+                              connue ? options.LigneConnue : aucune);
 }
 
 bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const {
@@ -305,18 +148,19 @@ bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>
 std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                           std::chrono::duration<double> duree,
                                           const std::atomic<bool>* arret, int bruit,
-                                          std::uint32_t graine) const {
+                                          std::uint32_t graine, int fils) const {
     // Anytime: narrow beams first, so that some line comes fast, then wider ones while time
     // remains, up to `largeur` (further only while no line is found: a beam that dies out
     // has kept only states that lead nowhere).
     const auto debut = Horloge::now();
+    fils = TEquipeFils::Choisir(fils);
     std::vector<TPoint> meilleure;
     for (std::size_t l = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));; l *= 4) {
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
         bool mort = false;
-        auto ligne =
-            Faisceau(depart, l, reste, arret, bruit, graine + static_cast<std::uint32_t>(l), mort);
+        auto ligne = Faisceau(depart, l, reste, arret, bruit,
+                              graine + static_cast<std::uint32_t>(l), fils, mort);
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
             meilleure = std::move(ligne);
         if (l >= largeur && (!meilleure.empty() || !mort)) break;
@@ -328,84 +172,186 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
 std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                        std::chrono::duration<double> duree,
                                        const std::atomic<bool>* arret, int bruit,
-                                       std::uint32_t graine, bool& mort) const {
+                                       std::uint32_t graine, int fils, bool& mort) const {
     const auto debut = Horloge::now();
     mort = false;
     if (!carte_.AUneCarte() || bornes_->Coups(depart, 0) == Infini) return {};
-    TCodec codec(depart.Tours);
-    TTableEtats table;
-    const TCle racine = codec.Coder(depart);
-    table.Ajouter(TNoeud{racine, AucunParent, 0, 0, 0, 0, 0}, Melanger(racine));
-    std::vector<std::uint32_t> couche{0};
+    // The states kept, move after move: each with the one before it and its click. Only they
+    // are stored (a beam's memory is its width times its depth), and a state kept once is not
+    // taken again.
+    struct TGarde {
+        TEtatVoiture Etat;
+        std::uint32_t Parent;
+        TPoint Clic;
+    };
+    std::vector<TGarde> gardes{TGarde{depart, AucunParent, TPoint{}}};
+    std::unordered_set<TCleFaisceau, HacherCle> vus{CleFaisceau(depart)};
+    auto ligne = [&](std::uint32_t k, TPoint dernier) {
+        std::vector<TPoint> clics{dernier};
+        for (; gardes[k].Parent != AucunParent; k = gardes[k].Parent)
+            clics.push_back(gardes[k].Clic);
+        std::reverse(clics.begin(), clics.end());
+        return clics;
+    };
     struct TCandidat {
         int elan; // road still to run from where momentum alone takes the car
         int h, d; // the bound in moves and the road still to run from the car
-        std::uint32_t noeud;
+        // The group (its rank in the layer) and the click's rank in the group: ties are
+        // broken by it, whatever the threads, and it tells a candidate taken twice.
+        std::uint64_t rang;
+        TEtatVoiture etat;
+        TPoint clic;
     };
-    std::vector<TCandidat> suivants, gardes;
-    std::mt19937 alea(graine);
-    std::uniform_int_distribution<int> tirage(0, std::max(bruit, 0));
+    auto parElan = [](const TCandidat& a, const TCandidat& b) {
+        return std::tie(a.elan, a.d, a.rang) < std::tie(b.elan, b.d, b.rang);
+    };
+    auto parBorne = [](const TCandidat& a, const TCandidat& b) {
+        return std::tie(a.h, a.d, a.rang) < std::tie(b.h, b.d, b.rang);
+    };
+    using TParMomentum = TMeilleurs<TCandidat, decltype(parElan)>;
+    using TParBorne = TMeilleurs<TCandidat, decltype(parBorne)>;
+    // Each thread's share of a layer: its own circles and its own best candidates.
+    struct TPart {
+        TUnionCercles Cercles;
+        std::vector<TCandidat> Momentum, Bornes;
+        unsigned Compte = 0;
+    };
+    fils = std::max(1, fils);
+    std::vector<TPart> parts(static_cast<std::size_t>(fils));
+    std::unique_ptr<TEquipeFils> equipe;
+    std::atomic<bool> fin{false};
+    auto arreter = [&] {
+        if (fin.load(std::memory_order_relaxed)) return true;
+        if ((arret && arret->load(std::memory_order_relaxed)) || Horloge::now() - debut > duree)
+            fin = true;
+        return fin.load(std::memory_order_relaxed);
+    };
+    std::vector<std::uint32_t> couche{0};
+    std::vector<std::size_t> groupes; // first state of each group in the layer, and the end
     for (int g = 1; !couche.empty(); ++g) {
-        suivants.clear();
-        for (std::uint32_t k : couche) {
-            if ((arret && arret->load(std::memory_order_relaxed)) || Horloge::now() - debut > duree)
-                return {};
-            const TEtatVoiture etat = codec.Decoder(table.Noeuds[k].Cle);
-            std::vector<TPoint> ligne;
-            PointsDuCercle(etat.Centre, etat.Rayon, [&](std::int64_t x, std::int64_t y) {
-                const TPoint clic{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-                const TEtatVoiture e = carte_.Jouer(etat, clic);
-                const int tours = codec.ToursFaits(e);
-                if (tours >= tours_) {
-                    ligne = Chemin(table.Noeuds, k, clic);
-                    return false;
-                }
-                const int h = bornes_->Coups(e, tours);
-                if (h == Infini) return true;
-                const TCle cle = codec.Coder(e);
-                const std::uint64_t hc = Melanger(cle);
-                if (table.Chercher(cle, hc) != AucunParent) return true;
-                const std::uint32_t j = table.Ajouter(TNoeud{cle, k, static_cast<std::int16_t>(x),
-                                                             static_cast<std::int16_t>(y),
-                                                             static_cast<std::uint16_t>(g), 0, 0},
-                                                      hc);
-                TEtatVoiture elan = e;
-                elan.Position = e.Centre;
-                int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
-                if (bruit > 0) {
-                    const int b = tirage(alea);
-                    d += b, dc += dc == Infini ? 0 : b;
-                }
-                suivants.push_back(TCandidat{dc == Infini ? Infini + d : dc, h, d, j});
-                return true;
-            });
-            if (!ligne.empty()) return ligne;
-        }
-        // Half the beam by momentum, half by the bound: either alone can lead into a dead end.
-        gardes.clear();
-        auto garder = [&](auto avant, std::size_t nombre) {
-            if (suivants.size() > nombre) {
-                std::nth_element(suivants.begin(),
-                                 suivants.begin() + static_cast<std::ptrdiff_t>(nombre),
-                                 suivants.end(), avant);
-                gardes.insert(gardes.end(), suivants.begin(),
-                              suivants.begin() + static_cast<std::ptrdiff_t>(nombre));
-                suivants.erase(suivants.begin(),
-                               suivants.begin() + static_cast<std::ptrdiff_t>(nombre));
-            } else {
-                gardes.insert(gardes.end(), suivants.begin(), suivants.end());
-                suivants.clear();
+        std::sort(couche.begin(), couche.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return AvantGroupe(gardes[a].Etat, gardes[b].Etat);
+        });
+        groupes.assign(1, 0);
+        for (std::size_t k = 1; k <= couche.size(); ++k)
+            if (k == couche.size() ||
+                !MemeGroupe(gardes[couche[k]].Etat, gardes[couche[k - 1]].Etat))
+                groupes.push_back(k);
+        const std::size_t nombreGroupes = groupes.size() - 1;
+        // The first goal by group and click, whichever thread meets it.
+        std::atomic<std::uint64_t> but{~std::uint64_t{0}};
+        std::atomic<std::size_t> prochain{0};
+        auto partager = [&](int f) {
+            TPart& part = parts[static_cast<std::size_t>(f)];
+            TParMomentum parMomentum((largeur + 1) / 2, parElan);
+            TParBorne parBornes(largeur, parBorne);
+            for (std::size_t n; (n = prochain.fetch_add(1)) < nombreGroupes && !arreter();) {
+                if ((static_cast<std::uint64_t>(n) << 20) > but.load()) break;
+                const std::size_t debutGroupe = groupes[n], finGroupe = groupes[n + 1];
+                TGroupeEtats groupe;
+                groupe.Base = gardes[couche[debutGroupe]].Etat;
+                groupe.Rayon = groupe.Base.Rayon;
+                part.Cercles.Vider(groupe.Rayon);
+                for (std::size_t k = debutGroupe; k < finGroupe; ++k)
+                    part.Cercles.Ajouter(gardes[couche[k]].Etat.Centre);
+                const TSuccesseurs successeurs(carte_, groupe);
+                std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
+                part.Cercles.PourChaquePoint([&](int x, int y) {
+                    if ((++part.Compte & 255) == 0 && arreter()) return false;
+                    ++rang;
+                    const TPoint clic{x, y};
+                    const TEtatVoiture e = successeurs.Apres(clic);
+                    const int tours = static_cast<std::uint8_t>(e.Tours - depart.Tours);
+                    if (tours >= tours_) {
+                        std::uint64_t vu = but.load();
+                        while (rang < vu && !but.compare_exchange_weak(vu, rang)) {
+                        }
+                        return false;
+                    }
+                    const int h = bornes_->Coups(e, tours);
+                    if (h == Infini) return true;
+                    TEtatVoiture elan = e;
+                    elan.Position = e.Centre;
+                    int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
+                    if (bruit > 0) {
+                        // Noise drawn from the seed and the candidate's rank: the same
+                        // whatever the threads.
+                        const int b =
+                            static_cast<int>(Melanger(graine * 0x9E3779B97F4A7C15ull ^ rang) %
+                                             static_cast<std::uint64_t>(bruit + 1));
+                        d += b, dc += dc == Infini ? 0 : b;
+                    }
+                    const TCandidat c{dc == Infini ? Infini + d : dc, h, d, rang, e, clic};
+                    // A state kept before is not taken again (looked up only for those that
+                    // would be taken).
+                    const bool momentum = parMomentum.Prendrait(c), borne = parBornes.Prendrait(c);
+                    if ((!momentum && !borne) || vus.count(CleFaisceau(e))) return true;
+                    if (momentum) parMomentum.Proposer(c);
+                    if (borne) parBornes.Proposer(c);
+                    return true;
+                });
             }
+            part.Momentum = parMomentum.Prendre();
+            part.Bornes = parBornes.Prendre();
         };
-        garder([](const TCandidat& a,
-                  const TCandidat& b) { return a.elan != b.elan ? a.elan < b.elan : a.d < b.d; },
-               (largeur + 1) / 2);
-        garder([](const TCandidat& a,
-                  const TCandidat& b) { return a.h != b.h ? a.h < b.h : a.d < b.d; },
-               largeur / 2);
+        const int partage = nombreGroupes >= 4 ? fils : 1;
+        if (partage > 1 && !equipe) equipe = std::make_unique<TEquipeFils>(fils);
+        if (partage > 1)
+            equipe->Executer(partage, partager);
+        else
+            partager(0);
+        if (but.load() != ~std::uint64_t{0}) {
+            // The goal's group, then a state of it whose circle holds the click.
+            const std::uint64_t r = but.load();
+            const std::size_t n = static_cast<std::size_t>(r >> 20);
+            std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
+            TUnionCercles& cercles = parts[0].Cercles;
+            cercles.Vider(gardes[couche[groupes[n]]].Etat.Rayon);
+            for (std::size_t k = groupes[n]; k < groupes[n + 1]; ++k)
+                cercles.Ajouter(gardes[couche[k]].Etat.Centre);
+            std::vector<TPoint> trouvee;
+            cercles.PourChaquePoint([&](int x, int y) {
+                if (++rang != r) return true;
+                for (std::size_t k = groupes[n];; ++k)
+                    if (TCarteSolveur::Valide(gardes[couche[k]].Etat, TPoint{x, y})) {
+                        trouvee = ligne(couche[k], TPoint{x, y});
+                        return false;
+                    }
+            });
+            return trouvee;
+        }
+        if (fin) return {};
+        // Half the beam by momentum, half by the bound: either alone can lead into a dead
+        // end. Each thread kept its best; the best of those are the best of all.
+        TParMomentum parMomentum((largeur + 1) / 2, parElan);
+        TParBorne parBornes(largeur, parBorne);
+        for (TPart& part : parts) {
+            for (const TCandidat& c : part.Momentum)
+                parMomentum.Proposer(c);
+            for (const TCandidat& c : part.Bornes)
+                parBornes.Proposer(c);
+            part.Momentum.clear();
+            part.Bornes.clear();
+        }
+        std::vector<TCandidat> pris = parMomentum.Prendre();
+        std::unordered_set<std::uint64_t> rangs;
+        for (const TCandidat& c : pris)
+            rangs.insert(c.rang);
+        std::size_t parBorneRestants = largeur / 2;
+        for (const TCandidat& c : parBornes.Prendre())
+            if (parBorneRestants > 0 && !rangs.count(c.rang)) pris.push_back(c), --parBorneRestants;
+        // The next layer: the states kept, each with a state of its group whose circle holds
+        // its click.
+        const std::vector<std::uint32_t> precedente = couche;
         couche.clear();
-        for (const TCandidat& c : gardes)
-            couche.push_back(c.noeud);
+        for (const TCandidat& c : pris) {
+            if (!vus.insert(CleFaisceau(c.etat)).second) continue;
+            std::size_t k = groupes[static_cast<std::size_t>(c.rang >> 20)];
+            while (!TCarteSolveur::Valide(gardes[precedente[k]].Etat, c.clic))
+                ++k;
+            couche.push_back(static_cast<std::uint32_t>(gardes.size()));
+            gardes.push_back(TGarde{c.etat, precedente[k], c.clic});
+        }
     }
     mort = true;
     return {};

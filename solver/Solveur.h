@@ -5,33 +5,13 @@
 
 #include "Solveur_Bornes.h"
 #include "Solveur_Carte.h"
+#include "Solveur_Couches.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-struct TOptionsSolveur {
-    std::chrono::duration<double> Duree{10.0}; // the search stops after this long
-    std::size_t EtatsMax = 40'000'000;         // and after this many states (about 40 bytes each)
-    const std::atomic<bool>* Arret = nullptr;  // set by another thread: stop at once
-    std::vector<TPoint> LigneConnue;           // a line found before, if any: only shorter
-                                               // ones are then searched
-};
-
-struct TResultatSolveur {
-    bool Trouve = false;        // a line that completes the laps
-    bool Prouve = false;        // and no line is shorter
-    bool Impossible = false;    // proved: no line at all completes the laps
-    bool Interrompu = false;    // stopped by the stop flag
-    int Coups = 0;              // moves of the line found
-    int BorneInferieure = 0;    // proved: every line needs at least this many moves
-    std::vector<TPoint> Clics;  // the line's clicks, from the state searched
-    std::size_t Developpes = 0; // states whose moves were all tried
-    std::size_t Etats = 0;      // distinct states stored
-    double Secondes = 0.0;
-};
 
 class TSolveur {
   public:
@@ -41,11 +21,11 @@ class TSolveur {
     TSolveur(const TSolveur&) = delete;
     TSolveur& operator=(const TSolveur&) = delete;
 
-    // The shortest line from the state (A* over every click of every circle, with an
-    // admissible bound). A click is any integer point of the circle that lies on the board,
-    // where a player can click: the window's client area is the board. A line is returned as soon
-    // as one is known; it is proved optimal when the search ends within its limits, else the bound
-    // reached is given.
+    // The shortest line from the state: every click of every circle (a click is any integer
+    // point of the circle that lies on the board, where a player can click: the window's client
+    // area is the board), breadth first with a lower bound as a filter (see Solveur_Couches.h).
+    // The line is proved optimal when the search ends within its limits, else the bound reached
+    // is given with the best line known.
     TResultatSolveur Resoudre(const TEtatVoiture& depart, const TOptionsSolveur& options) const;
 
     // A good line fast, without proof: beams of the best states by the bound and by
@@ -53,10 +33,11 @@ class TSolveur {
     // shortest line they found. Empty when none was found within the time.
     // `bruit` above 0 shuffles the order of nearly equal states by up to that many pixels of
     // road, from `graine`: lines of drivers who do not always see the best way.
+    // `fils` threads share each move's states (0: one a core); the line does not depend on it.
     std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                     std::chrono::duration<double> duree,
                                     const std::atomic<bool>* arret = nullptr, int bruit = 0,
-                                    std::uint32_t graine = 0) const;
+                                    std::uint32_t graine = 0, int fils = 1) const;
 
     // Whether the clicks, played from the state, are all valid and complete the laps with
     // the last one.
@@ -74,7 +55,7 @@ class TSolveur {
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                  std::chrono::duration<double> duree,
                                  const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
-                                 bool& mort) const;
+                                 int fils, bool& mort) const;
 
     TCarteSolveur carte_;
     int tours_;

@@ -226,21 +226,16 @@ void TBornesSolveur::CalculerVersVitesse() {
     Developper(dial, false);
 }
 
-int TBornesSolveur::CoupsMinimum(double premier, int distance) const {
-    // k moves cover at most the sum of floor(premier + (j - 1) x a), j = 1..k.
-    const std::int64_t b = static_cast<std::int64_t>(std::floor(premier));
+int TBornesSolveur::CoupsMinimum(std::int64_t premier, int distance, int plafond) const {
+    // k moves cover at most the sum of premier + (j - 1) x a, j = 1..k.
     const std::int64_t a = acceleration_, d = distance;
-    if (d <= b) return 1;
-    const double bd = static_cast<double>(b);
-    const double kd =
-        ((a - 2.0 * bd) + std::sqrt((2.0 * bd - a) * (2.0 * bd - a) + 8.0 * a * d)) / (2.0 * a);
-    std::int64_t k = std::max<std::int64_t>(1, static_cast<std::int64_t>(kd) - 1);
-    auto couvre = [&](std::int64_t m) { return m * b + a * m * (m - 1) / 2; };
-    while (couvre(k) < d)
-        ++k;
-    while (k > 1 && couvre(k - 1) >= d)
-        --k;
-    return static_cast<int>(k);
+    std::int64_t couvert = 0, longueur = premier;
+    for (int k = 1; k < plafond; ++k) {
+        couvert += longueur;
+        if (couvert >= d) return k;
+        longueur += a;
+    }
+    return plafond;
 }
 
 int TBornesSolveur::CoupsAvecVitesse(double premier, int distance, int versVitesse,
@@ -250,7 +245,7 @@ int TBornesSolveur::CoupsAvecVitesse(double premier, int distance, int versVites
     double borne = premier;
     std::int64_t couvert = 0;
     for (int k = 1; k < plafond; ++k) {
-        couvert += static_cast<std::int64_t>(std::floor(borne));
+        couvert += static_cast<std::int64_t>(borne); // borne >= 0: the whole part
         if (couvert >= distance) return k;
         const double suivante = couvert >= versVitesse
                                     ? facteurMax_ * borne + deriveMax_ + 0.75 + acceleration_
@@ -280,26 +275,31 @@ int TBornesSolveur::Distance(const TEtatVoiture& etat, int toursFaits) const {
     return std::max(0, d + reste - ecart);
 }
 
-int TBornesSolveur::Coups(const TEtatVoiture& etat, int toursFaits) const {
+int TBornesSolveur::Coups(const TEtatVoiture& etat, int toursFaits, int plafond) const {
     if (avec_.empty()) return Infini;
     const int distance = Distance(etat, toursFaits);
     if (distance == Infini) return Infini;
-    const double dx = static_cast<double>(etat.Centre.X) - etat.Position.X;
-    const double dy = static_cast<double>(etat.Centre.Y) - etat.Position.Y;
-    const double premier = std::sqrt(dx * dx + dy * dy) + etat.Rayon + 1e-9;
-    if (versVitesse_.empty()) return CoupsMinimum(premier, distance);
+    plafond = std::min<int>(plafond, Infini - 1);
+    // The first move is at most the distance to the circle's centre plus its radius.
+    const std::int64_t dx = static_cast<std::int64_t>(etat.Centre.X) - etat.Position.X;
+    const std::int64_t dy = static_cast<std::int64_t>(etat.Centre.Y) - etat.Position.Y;
+    const std::int64_t rayon = std::max<std::int32_t>(etat.Rayon, 0);
+    if (versVitesse_.empty()) return CoupsMinimum(Longueur(dx, dy) + rayon, distance, plafond);
+    const double premier = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
+                                     static_cast<double>(dy) * static_cast<double>(dy)) +
+                           static_cast<double>(rayon) + 1e-9;
     // Either no speed pixel is met again (the fields that avoid them hold), or the moves
     // may grow faster once one has been reached.
-    int sans = Infini;
     if (DansFenetre(etat.Position.X, etat.Position.Y)) {
         const std::size_t i = NoeudVoiture(Indice(etat.Position.X, etat.Position.Y));
         const std::size_t etape =
             sans_.size() == 1 ? 0 : std::min<std::size_t>(etat.CheckpointsPasses, sans_.size() - 1);
         if (sans_[etape][i] != Infini) {
             const int reste = std::max(0, tours_ - 1 - toursFaits) * tourMinimum_;
-            sans = CoupsMinimum(premier, sans_[etape][i] + reste);
+            plafond =
+                CoupsMinimum(static_cast<std::int64_t>(premier), sans_[etape][i] + reste, plafond);
         }
-        return CoupsAvecVitesse(premier, distance, versVitesse_[i], sans);
+        return CoupsAvecVitesse(premier, distance, versVitesse_[i], plafond);
     }
-    return CoupsAvecVitesse(premier, distance, 0, Infini);
+    return CoupsAvecVitesse(premier, distance, 0, plafond);
 }

@@ -26,8 +26,8 @@ class TBornesSolveur {
 
     // The fewest moves that can still complete the laps from this state, counted from a
     // state whose laps since the search began are `toursFaits`; Infini when no walk leads
-    // to the goal.
-    int Coups(const TEtatVoiture& etat, int toursFaits) const;
+    // to the goal. Counts above `plafond` are given as `plafond`.
+    int Coups(const TEtatVoiture& etat, int toursFaits, int plafond = Infini) const;
     // The chain of pixels still to run at least (king steps), for orderings and reports.
     int Distance(const TEtatVoiture& etat, int toursFaits) const;
 
@@ -58,9 +58,10 @@ class TBornesSolveur {
     template <class FDial> void Developper(FDial& dial, bool evitementVitesse) const;
     // The node of a car standing at pixel i: its layer is that of the pixel's obstacle class.
     std::size_t NoeudVoiture(std::size_t i) const;
-    // Moves to cover `distance`, the first move at most `premier` long (a real bound); speed
-    // effects may lengthen the moves once `versVitesse` has been covered.
-    int CoupsMinimum(double premier, int distance) const;
+    // Moves to cover `distance`, the first move at most `premier` long (its whole part when an
+    // integer); speed effects may lengthen the moves once `versVitesse` has been covered. At
+    // most `plafond`.
+    int CoupsMinimum(std::int64_t premier, int distance, int plafond) const;
     int CoupsAvecVitesse(double premier, int distance, int versVitesse, int plafond) const;
 
     const TCarteSolveur& carte_;

@@ -166,9 +166,7 @@ bool TCarteSolveur::Valide(const TEtatVoiture& etat, TPoint clic) {
 void TCarteSolveur::Tracer(TPoint a, TPoint b, TTrace& trace) const {
     const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
     const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
-    const std::int64_t n =
-        RacineEntiere(static_cast<unsigned __int128>(static_cast<__int128>(dx) * dx) +
-                      static_cast<unsigned __int128>(static_cast<__int128>(dy) * dy));
+    const std::int64_t n = Longueur(dx, dy);
     if (n == 0 || carte_.empty()) return;
     // Every sample lies within max(|dx|, |dy|) king steps of the start.
     const std::uint8_t libre = Degagement(a.X, a.Y);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "Course_Etat.h"
+#include "Course_Moteur.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -45,6 +47,23 @@ struct TTraceLigne {
     std::vector<std::pair<TPoint, int>> Checkpoints; // position after the move, number
     bool Tour = false;                               // the last move completes a lap
 };
+
+// The whole part of the length of (dx, dy), exactly (RacineEntiere without 128-bit
+// arithmetic when the square fits in a double's 53 bits).
+inline std::int64_t Longueur(std::int64_t dx, std::int64_t dy) {
+    if (dx < (std::int64_t{1} << 26) && dx > -(std::int64_t{1} << 26) &&
+        dy < (std::int64_t{1} << 26) && dy > -(std::int64_t{1} << 26)) {
+        const std::int64_t carre = dx * dx + dy * dy;
+        auto n = static_cast<std::int64_t>(std::sqrt(static_cast<double>(carre)));
+        while (n * n > carre)
+            --n;
+        while ((n + 1) * (n + 1) <= carre)
+            ++n;
+        return n;
+    }
+    return RacineEntiere(static_cast<unsigned __int128>(static_cast<__int128>(dx) * dx) +
+                         static_cast<unsigned __int128>(static_cast<__int128>(dy) * dy));
+}
 
 // The zone map reduced to what the rules read: for each pixel of the readable area, the
 // effect its colour selects (the last table entry for the colour), or none.

@@ -1,4 +1,4 @@
-// The checker's lap search, on the solver: a beam for a good lap, then A* to prove it.
+// The checker's lap search, on the solver: beams for a good lap, then the exact search below it.
 #include "Verifier_Recherche.h"
 
 #include "BoiteMessage.h"
@@ -11,8 +11,7 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 } // namespace
 
-std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit,
-                                              int depart) {
+std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit, int depart) {
     auto partie = std::make_unique<TPartieCourse>();
     partie->Circuit = circuit;
     partie->Joueurs.push_back(
@@ -45,9 +44,11 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     if (!circuit.Zones || circuit.Zones->Vide()) return fin();
     const TSolveur solveur(circuit, 1);
     const TEtatVoiture etat = solveur.Carte().EtatDepart(depart);
-    // A third of the time for a quick lap, the rest to prove it or to find a shorter one.
+    // At most a third of the time for a good lap (beams widened while time remains: the
+    // nearer its lap to the best, the less the exact search has to do), the rest to prove it
+    // or to find a shorter one, on every core.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 512, options.Duree / 3, options.Arret);
+    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 3, options.Arret, 0, 0, 0);
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);

@@ -1,21 +1,22 @@
-// The solver against the engine and against exhaustive searches written here, plain and slow.
+// The solver against the engine and against the plain exhaustive search of the fixtures.
 #include "BoiteMessage.h"
 #include "Course_Moteur.h"
+#include "PistesEssai.h"
+#include "RechercheExhaustive.h"
 #include "Solveur.h"
+#include "Solveur_Groupe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <random>
 #include <set>
-#include <tuple>
+#include <thread>
 
 namespace {
 
-constexpr TCouleur Falaise = 0x00639C, Lac = 0x993300, Sable = 0x00CEFF, Huile = 0x633100,
-                   Rouge = 0x0000FF, Bleu = 0xFF0000;
+using namespace couleurs;
 
 // A track drawn in memory: a 640x480 zone map, white by default.
 struct TPiste {
@@ -35,69 +36,6 @@ struct TPiste {
     }
 };
 
-// A race of one player at slot 1; the engine's lap messages are kept, never shown.
-std::unique_ptr<TPartieCourse> Course(const TRenseignementCircuit& c) {
-    auto p = std::make_unique<TPartieCourse>();
-    p->Circuit = c;
-    p->Joueurs.push_back(std::make_unique<TJoueurInfos>(c.Departs[1]));
-    CalculerCibles(*p);
-    return p;
-}
-
-// The exhaustive search: breadth first over everything the engine keeps of one player,
-// every clickable point of every circle, moves played by JouerCoup itself. Returns the
-// fewest moves to complete `toursVises` laps, or -1 when none can.
-int ParExhaustif(const TRenseignementCircuit& c, std::size_t* etats = nullptr,
-                 int toursVises = 1) {
-    TBoiteMessageTemporaire boite;
-    auto partie = Course(c);
-    TJoueurInfos& j = partie->Joueur(0);
-    struct TEtat {
-        TPoint p, cible;
-        std::int32_t rayon;
-        std::uint8_t toursEffet, checkpoints, tours;
-        double facteur;
-        auto Cle() const {
-            std::uint64_t f = 0;
-            if (toursEffet) std::memcpy(&f, &facteur, sizeof f);
-            return std::make_tuple(p.X, p.Y, cible.X, cible.Y, rayon, toursEffet, checkpoints,
-                                   tours, f);
-        }
-    };
-    auto lire = [&] {
-        return TEtat{j.DernierePosition(), j.Cible,   j.RayonCible, j.ToursEffet,
-                     j.CheckpointsPasses,  j.Tours, j.FacteurZone};
-    };
-    std::vector<TEtat> couche{lire()};
-    std::set<decltype(couche[0].Cle())> vus{couche[0].Cle()};
-    for (int coups = 1; !couche.empty(); ++coups) {
-        std::vector<TEtat> suivante;
-        for (const TEtat& e : couche)
-            for (int y = std::max(0, e.cible.Y - e.rayon); y <= std::min(479, e.cible.Y + e.rayon);
-                 ++y)
-                for (int x = std::max(0, e.cible.X - e.rayon);
-                     x <= std::min(639, e.cible.X + e.rayon); ++x) {
-                    if (!DansZone(TPoint{x, y}, TZone{e.cible, e.rayon})) continue;
-                    j.Positions.assign(1, e.p);
-                    j.ToursEffet = e.toursEffet;
-                    j.FacteurZone = e.facteur;
-                    j.CheckpointsPasses = e.checkpoints;
-                    j.Tours = e.tours;
-                    partie->JoueurCourant = 0;
-                    JouerCoup(*partie, 0, TPoint{x, y});
-                    if (j.Tours >= toursVises) {
-                        if (etats) *etats = vus.size();
-                        return coups;
-                    }
-                    const TEtat n = lire();
-                    if (vus.insert(n.Cle()).second) suivante.push_back(n);
-                }
-        couche = std::move(suivante);
-    }
-    if (etats) *etats = vus.size();
-    return -1;
-}
-
 TResultatSolveur Resoudre(const TRenseignementCircuit& c, double secondes = 60) {
     const TSolveur s(c);
     TOptionsSolveur o;
@@ -106,14 +44,15 @@ TResultatSolveur Resoudre(const TRenseignementCircuit& c, double secondes = 60) 
 }
 
 // Replays the clicks with the engine from the start; true when each is valid and the last,
-// and only the last, completes the lap.
-bool RejouerAvecLeMoteur(TPartieCourse& partie, const std::vector<TPoint>& clics) {
+// and only the last, completes the `tours`-th lap.
+bool RejouerAvecLeMoteur(TPartieCourse& partie, const std::vector<TPoint>& clics, int tours = 1) {
     TBoiteMessageTemporaire boite;
-    const std::uint8_t tours = partie.Joueur(0).Tours;
+    const std::uint8_t avant = partie.Joueur(0).Tours;
     for (std::size_t k = 0; k < clics.size(); ++k) {
         if (!CoupValide(partie, 0, clics[k])) return false;
         JouerCoup(partie, 0, clics[k]);
-        if ((partie.Joueur(0).Tours != tours) != (k + 1 == clics.size())) return false;
+        const bool fini = partie.Joueur(0).Tours - avant >= tours;
+        if (fini != (k + 1 == clics.size())) return false;
     }
     return !clics.empty();
 }
@@ -148,93 +87,18 @@ TEST(Solveur, CouloirDroitFormeFermee) {
         EXPECT_TRUE(r.Prouve) << distance;
         EXPECT_EQ(r.Coups, par) << distance;
         EXPECT_EQ(r.BorneInferieure, par) << distance;
-        auto course = Course(p.circuit);
+        auto course = CourseUnJoueur(p.circuit);
         EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics)) << distance;
     }
 }
 
-// Tracks small enough for the exhaustive search, each showing one rule at work: effects,
-// laps, start, then rectangles painted in order over a board of cliffs.
-struct TRectangle {
-    int x0, y0, x1, y1;
-    TCouleur couleur;
-};
-struct TCasPetit {
-    const char* nom;
-    std::vector<TEffet> effets;
-    int checkpoints;
-    TPoint depart;
-    std::vector<TRectangle> rectangles;
-    TPiste Piste() const {
-        TPiste p(effets, checkpoints, depart);
-        p.Rectangle(0, 0, 639, 479, Falaise);
-        for (const TRectangle& r : rectangles)
-            p.Rectangle(r.x0, r.y0, r.x1, r.y1, r.couleur);
-        return p;
-    }
-};
-
-std::vector<TCasPetit> CasPetits() {
-    const TEffet falaise{Falaise, geObstacle, 0, 0, 0}, rouge{Rouge, geCheckpoint, 1, 0, 0};
-    return {
-        // A corridor that turns down at its end: the car must stop against the end wall
-        // or slow down in time.
-        {"mur qui force l'arret",
-         {falaise, rouge},
-         1,
-         {102, 103},
-         {{100, 100, 128, 105, clBlanc},
-          {123, 100, 128, 118, clBlanc},
-          {123, 116, 128, 118, Rouge}}},
-        {"adherence",
-         {falaise, TEffet{Sable, geAdherence, 3, 30, 0}, rouge},
-         1,
-         {102, 104},
-         {{100, 100, 150, 108, clBlanc}, {112, 100, 118, 108, Sable}, {147, 100, 150, 108, Rouge}}},
-        {"huile et derive",
-         {falaise, TEffet{Huile, geVitesse, 3, -2, 150}, rouge},
-         1,
-         {102, 106},
-         {{100, 100, 160, 112, clBlanc}, {108, 103, 112, 109, Huile}, {157, 100, 160, 112, Rouge}}},
-        {"deux checkpoints dans l'ordre",
-         {falaise, rouge, TEffet{Bleu, geCheckpoint, 2, 0, 0}},
-         2,
-         {107, 102},
-         {{100, 100, 122, 104, clBlanc}, {100, 100, 101, 104, Rouge}, {121, 100, 122, 104, Bleu}}},
-        // The falaise can be crossed by a move that ends at the lake.
-        {"deux obstacles : le second arrete",
-         {falaise, TEffet{Lac, geObstacle, 0, 0, 0}, rouge},
-         1,
-         {102, 104},
-         {{100, 100, 112, 108, clBlanc},
-          {118, 100, 134, 108, clBlanc},
-          {124, 100, 126, 108, Rouge},
-          {132, 100, 134, 108, Lac}}},
-        {"bord du plateau : ligne 0 jamais lue",
-         {falaise, rouge},
-         1,
-         {8, 6},
-         {{1, 1, 14, 12, clBlanc}, {40, 1, 60, 3, Rouge}}},
-        {"aucun tour possible",
-         {falaise, rouge},
-         1,
-         {102, 102},
-         {{100, 100, 105, 104, clBlanc}, {300, 300, 310, 310, Rouge}}},
-    };
-}
-
-// Test names and messages show the case's name, not its bytes.
-void PrintTo(const TCasPetit& cas, std::ostream* os) {
-    *os << cas.nom;
-}
-
-class PetitesPistes : public testing::TestWithParam<TCasPetit> {};
+class PetitesPistes : public testing::TestWithParam<TPisteEssai> {};
 
 TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
-    TPiste p = GetParam().Piste();
+    const TRenseignementCircuit circuit = GetParam().Circuit();
     std::size_t etats = 0;
-    const int attendu = ParExhaustif(p.circuit, &etats);
-    const TResultatSolveur r = Resoudre(p.circuit);
+    const int attendu = ParExhaustif(circuit, &etats);
+    const TResultatSolveur r = Resoudre(circuit);
     if (attendu < 0) {
         EXPECT_TRUE(r.Impossible);
         EXPECT_FALSE(r.Trouve);
@@ -243,30 +107,58 @@ TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
     ASSERT_TRUE(r.Trouve);
     EXPECT_TRUE(r.Prouve);
     EXPECT_EQ(r.Coups, attendu) << etats << " états dans la recherche exhaustive";
-    auto course = Course(p.circuit);
+    auto course = CourseUnJoueur(circuit);
     EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics));
 }
 
-INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(CasPetits()),
-                         [](const auto& info) {
-                             std::string n;
-                             for (const char* c = info.param.nom; *c; ++c)
-                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(PistesPetites()),
+                         [](const auto& info) { return NomSimple(info.param.Nom); });
+
+// Two laps: the second one needs a turn back across the line, or a stop against the wall
+// beyond it. The tracks of one checkpoint a lap; two a lap are the next test's.
+class DeuxToursPetitesPistes : public testing::TestWithParam<TPisteEssai> {};
+
+TEST_P(DeuxToursPetitesPistes, MemeParQueLaRechercheExhaustive) {
+    const TRenseignementCircuit circuit = GetParam().Circuit();
+    const int attendu = ParExhaustif(circuit, nullptr, 2);
+    const TSolveur s(circuit, 2);
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+    if (attendu < 0) {
+        EXPECT_TRUE(r.Impossible);
+        EXPECT_FALSE(r.Trouve);
+        return;
+    }
+    ASSERT_TRUE(r.Trouve);
+    EXPECT_TRUE(r.Prouve);
+    EXPECT_EQ(r.Coups, attendu);
+    auto course = CourseUnJoueur(circuit);
+    EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics, 2));
+}
+
+std::vector<TPisteEssai> PistesDUnCheckpoint() {
+    std::vector<TPisteEssai> pistes;
+    for (TPisteEssai& p : PistesPetites())
+        if (p.Checkpoints == 1) pistes.push_back(std::move(p));
+    return pistes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Solveur, DeuxToursPetitesPistes, testing::ValuesIn(PistesDUnCheckpoint()),
+                         [](const auto& info) { return NomSimple(info.param.Nom); });
 
 // Two laps in a row, through both checkpoints twice: the same count as the exhaustive
 // search, and a line that the engine completes on its last move.
 TEST(Solveur, DeuxToursCommeLaRechercheExhaustive) {
-    const auto cas = CasPetits();
-    const auto deux = std::find_if(cas.begin(), cas.end(), [](const TCasPetit& c) {
-        return std::string(c.nom) == "deux checkpoints dans l'ordre";
+    const auto cas = PistesPetites();
+    const auto deux = std::find_if(cas.begin(), cas.end(), [](const TPisteEssai& c) {
+        return c.Nom == "deux checkpoints dans l'ordre";
     });
     ASSERT_NE(deux, cas.end());
-    TPiste p = deux->Piste();
-    const int un = ParExhaustif(p.circuit), attendu = ParExhaustif(p.circuit, nullptr, 2);
+    const TRenseignementCircuit circuit = deux->Circuit();
+    const int un = ParExhaustif(circuit), attendu = ParExhaustif(circuit, nullptr, 2);
     ASSERT_GT(attendu, un);
-    const TSolveur s(p.circuit, 2);
+    const TSolveur s(circuit, 2);
     TOptionsSolveur o;
     o.Duree = std::chrono::seconds(60);
     const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
@@ -274,7 +166,7 @@ TEST(Solveur, DeuxToursCommeLaRechercheExhaustive) {
     EXPECT_TRUE(r.Prouve);
     EXPECT_EQ(r.Coups, attendu);
     TBoiteMessageTemporaire boite;
-    auto course = Course(p.circuit);
+    auto course = CourseUnJoueur(circuit);
     for (const TPoint& clic : r.Clics) {
         ASSERT_TRUE(CoupValide(*course, 0, clic));
         JouerCoup(*course, 0, clic);
@@ -351,7 +243,7 @@ TEST(Solveur, CoupIdentiqueAuMoteur) {
             p.Rectangle(x, y, x + u(alea) % 40, y + u(alea) % 40, couleurs[u(alea) % 8]);
         }
         TBoiteMessageTemporaire boite;
-        auto course = Course(p.circuit);
+        auto course = CourseUnJoueur(p.circuit);
         const TCarteSolveur carte(p.circuit);
         for (int coup = 0; coup < 300; ++coup) {
             const TEtatVoiture avant = TCarteSolveur::EtatJoueur(*course, 0);
@@ -376,6 +268,107 @@ TEST(Solveur, CoupIdentiqueAuMoteur) {
     }
 }
 
+// The union of circles holds exactly the board points of its circles, whatever the radius
+// (one that covers the whole board included) and wherever the centres (on the bounds, off
+// the board).
+TEST(Solveur, UnionDeCercles) {
+    const struct {
+        std::int32_t rayon;
+        std::vector<TPoint> centres;
+    } table[] = {
+        {10, {{100, 100}}},
+        {10, {{100, 100}, {104, 97}, {120, 100}}},
+        {1, {{0, 0}, {640, 480}, {639, 479}}},
+        {25, {{630, 470}, {5, 470}}},
+        {40, {{-30, 500}, {700, -20}}},
+        {12, {{63, 10}, {64, 10}, {128, 300}}},
+        {2147483647, {{320, 240}}},
+        {800, {{0, 0}}},
+    };
+    TUnionCercles u;
+    for (const auto& cas : table) {
+        u.Vider(cas.rayon);
+        for (const TPoint& c : cas.centres)
+            u.Ajouter(c);
+        std::set<std::pair<int, int>> attendus, obtenus;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                for (const TPoint& c : cas.centres)
+                    if (DansZone(TPoint{x, y}, TZone{c, cas.rayon})) attendus.emplace(x, y);
+                EXPECT_EQ(u.Contient(x, y), attendus.count({x, y}) > 0) << x << "," << y;
+            }
+        u.PourChaquePoint([&](int x, int y) {
+            EXPECT_TRUE(obtenus.emplace(x, y).second) << "deux fois " << x << "," << y;
+            return true;
+        });
+        EXPECT_EQ(obtenus, attendus) << "rayon " << cas.rayon;
+    }
+}
+
+// States of one position, grip and stage expanded together give what each gives alone: the
+// clicks of the union of their circles, each with the successor that TCarteSolveur::Jouer
+// gives from any of them, over random maps with every kind of effect.
+TEST(Solveur, GroupeCommeEtatsSeuls) {
+    std::mt19937 alea(31);
+    std::uniform_int_distribution<int> u(0, 1 << 30);
+    const double facteurs[] = {0.5, 0.3, 2.5, 1.0, 0.25};
+    TUnionCercles uni;
+    for (int piste = 0; piste < 8; ++piste) {
+        TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Lac, geObstacle, 0, 0, 0},
+                  TEffet{Sable, geAdherence, 1 + u(alea) % 3, 50, 0},
+                  TEffet{Herbe, geAdherence, 2, 250, 0},
+                  TEffet{Huile, geVitesse, u(alea) % 11 - 5, u(alea) % 11 - 5, u(alea) % 400 - 100},
+                  TEffet{Rouge, geCheckpoint, 1, 0, 0}, TEffet{Bleu, geCheckpoint, 2, 0, 0}},
+                 2, TPoint{320, 240});
+        const TCouleur couleurs[] = {Falaise, Lac, Sable, Herbe, Huile, Rouge, Bleu};
+        for (int k = 0; k < 150; ++k) {
+            const int x = u(alea) % 640, y = u(alea) % 480;
+            p.Rectangle(x, y, x + u(alea) % 12, y + u(alea) % 12, couleurs[u(alea) % 7]);
+        }
+        const TCarteSolveur carte(p.circuit);
+        for (int essai = 0; essai < 40; ++essai) {
+            TGroupeEtats g;
+            g.Base.Position = TPoint{u(alea) % 641, u(alea) % 481};
+            if (essai % 10 == 9) g.Base.Position = TPoint{u(alea) % 800 - 80, u(alea) % 600 - 60};
+            g.Base.ToursEffet = static_cast<std::uint8_t>(u(alea) % 3);
+            g.Base.FacteurZone = g.Base.ToursEffet ? facteurs[u(alea) % 5] : 0.0;
+            g.Base.CheckpointsPasses = static_cast<std::uint8_t>(u(alea) % 2);
+            g.Base.Tours = static_cast<std::uint8_t>(u(alea) % 3);
+            g.Rayon = g.Base.ToursEffet ? TCarteSolveur::RayonAdherence(g.Base.FacteurZone) : 10;
+            std::vector<TPoint> centres;
+            for (int k = 1 + u(alea) % 6; k > 0; --k)
+                centres.push_back(
+                    TPoint{std::clamp(g.Base.Position.X + u(alea) % 81 - 40, 0, 640),
+                           std::clamp(g.Base.Position.Y + u(alea) % 81 - 40, 0, 480)});
+            uni.Vider(g.Rayon);
+            for (const TPoint& c : centres)
+                uni.Ajouter(c);
+            const TSuccesseurs successeurs(carte, g);
+            std::map<std::pair<int, int>, TEtatVoiture> ensemble, seuls;
+            uni.PourChaquePoint([&](int x, int y) {
+                ensemble[{x, y}] = successeurs.Apres(TPoint{x, y});
+                return true;
+            });
+            for (const TPoint& c : centres) {
+                TEtatVoiture e = g.Base;
+                e.Centre = c;
+                e.Rayon = g.Rayon;
+                for (int y = std::max(0, c.Y - g.Rayon); y <= std::min(479, c.Y + g.Rayon); ++y)
+                    for (int x = std::max(0, c.X - g.Rayon); x <= std::min(639, c.X + g.Rayon);
+                         ++x) {
+                        if (!TCarteSolveur::Valide(e, TPoint{x, y})) continue;
+                        const TEtatVoiture apres = carte.Jouer(e, TPoint{x, y});
+                        const auto [it, nouveau] = seuls.try_emplace({x, y}, apres);
+                        EXPECT_TRUE(it->second == apres) << "le cercle change le coup";
+                    }
+            }
+            EXPECT_TRUE(ensemble == seuls)
+                << "piste " << piste << " essai " << essai << " : " << ensemble.size() << " clics, "
+                << seuls.size() << " seuls";
+        }
+    }
+}
+
 // A search stops at once when asked, and says so.
 TEST(Solveur, ArretDemande) {
     TPiste p = Couloir(300);
@@ -388,6 +381,124 @@ TEST(Solveur, ArretDemande) {
     EXPECT_FALSE(r.Prouve);
     EXPECT_TRUE(
         s.LigneRapide(s.Carte().EtatDepart(1), 10, std::chrono::seconds(5), &arret).empty());
+}
+
+// The threads share the layers, never the result: the same line, states and bound with one
+// thread or several.
+TEST(Solveur, MemeResultatQuelQueSoitLeNombreDeFils) {
+    const struct {
+        const char* piste;
+        int tours;
+    } table[] = {{"aller et retour", 1}, {"checkpoints dans le desordre", 2}, {"herbe", 2}};
+    const auto pistes = PistesPetites();
+    for (const auto& cas : table) {
+        const auto p = std::find_if(pistes.begin(), pistes.end(),
+                                    [&](const TPisteEssai& t) { return t.Nom == cas.piste; });
+        ASSERT_NE(p, pistes.end()) << cas.piste;
+        const TSolveur s(p->Circuit(), cas.tours);
+        TOptionsSolveur o;
+        o.Duree = std::chrono::seconds(60);
+        o.Fils = 1;
+        const TResultatSolveur un = s.Resoudre(s.Carte().EtatDepart(1), o);
+        ASSERT_TRUE(un.Prouve) << cas.piste;
+        for (int fils : {2, 3}) {
+            o.Fils = fils;
+            const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+            EXPECT_EQ(r.Clics, un.Clics) << cas.piste << ", " << fils << " fils";
+            EXPECT_EQ(r.Etats, un.Etats) << cas.piste << ", " << fils << " fils";
+            EXPECT_EQ(r.Developpes, un.Developpes) << cas.piste << ", " << fils << " fils";
+            EXPECT_TRUE(r.Prouve);
+        }
+    }
+}
+
+// Beams shared by threads give the same lines as one thread, noise included.
+TEST(Solveur, LigneRapideQuelQueSoitLeNombreDeFils) {
+    for (const TPisteEssai& piste : PistesLongues()) {
+        const TSolveur s(piste.Circuit());
+        const TEtatVoiture depart = s.Carte().EtatDepart(1);
+        for (const int bruit : {0, 90}) {
+            const auto un =
+                s.LigneRapide(depart, 64, std::chrono::seconds(60), nullptr, bruit, 7, 1);
+            ASSERT_TRUE(s.LigneValide(depart, un)) << piste.Nom;
+            for (const int fils : {2, 3})
+                EXPECT_EQ(
+                    s.LigneRapide(depart, 64, std::chrono::seconds(60), nullptr, bruit, 7, fils),
+                    un)
+                    << piste.Nom << ", bruit " << bruit << ", " << fils << " fils";
+        }
+    }
+}
+
+// A search cut short by its memory or its states says so honestly: no proof, a bound that
+// no line beats, and the line it was given, if any.
+TEST(Solveur, LimitesDeMemoireEtDEtats) {
+    const auto pistes = PistesPetites();
+    const auto p = std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& t) {
+        return t.Nom == "checkpoints dans le desordre";
+    });
+    ASSERT_NE(p, pistes.end());
+    const TSolveur s(p->Circuit(), 2);
+    const TEtatVoiture depart = s.Carte().EtatDepart(1);
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    const TResultatSolveur complet = s.Resoudre(depart, o);
+    ASSERT_TRUE(complet.Prouve);
+    // A line longer than the best: the search below it has work left.
+    std::vector<TPoint> longue = complet.Clics;
+    longue.insert(longue.begin(), depart.Position);
+    ASSERT_TRUE(s.LigneValide(depart, longue));
+    const struct {
+        std::size_t octets, etats;
+        bool ligne;
+    } table[] = {{1'500'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
+    for (const auto& cas : table) {
+        TOptionsSolveur limite = o;
+        limite.OctetsMax = cas.octets;
+        limite.EtatsMax = cas.etats;
+        if (cas.ligne) limite.LigneConnue = longue;
+        const TResultatSolveur r = s.Resoudre(depart, limite);
+        EXPECT_FALSE(r.Prouve) << cas.etats;
+        EXPECT_FALSE(r.Impossible) << cas.etats;
+        EXPECT_LE(r.BorneInferieure, complet.Coups) << cas.etats;
+        EXPECT_GE(r.BorneInferieure, s.Borne(depart)) << cas.etats;
+        EXPECT_EQ(r.Trouve, cas.ligne) << cas.etats;
+        if (cas.ligne) {
+            EXPECT_EQ(r.Clics, longue);
+        }
+    }
+}
+
+// On a track whose grip makes every circle cover the whole board (one move is then some
+// 300,000 clicks), the stop flag still ends the searches while they run.
+TEST(Solveur, ArretPendantUneRechercheSurUnCercleGeant) {
+    TPiste p({TEffet{Falaise, geObstacle, 0, 0, 0}, TEffet{Sable, geAdherence, 9, 2147483647, 0},
+              TEffet{Rouge, geCheckpoint, 1, 0, 0}},
+             1, TPoint{50, 230});
+    p.Rectangle(0, 0, 639, 479, Falaise);
+    p.Rectangle(20, 100, 620, 360, clBlanc);
+    p.Rectangle(40, 100, 60, 360, Sable);
+    p.Rectangle(300, 100, 310, 300, Falaise);
+    p.Rectangle(600, 100, 604, 360, Rouge);
+    const TSolveur s(p.circuit);
+    for (const bool exacte : {true, false}) {
+        std::atomic<bool> arret{false};
+        std::thread arreter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            arret = true;
+        });
+        if (exacte) {
+            TOptionsSolveur o;
+            o.Duree = std::chrono::hours(1);
+            o.Arret = &arret;
+            const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+            EXPECT_TRUE(r.Interrompu);
+            EXPECT_FALSE(r.Prouve);
+        } else {
+            s.LigneRapide(s.Carte().EtatDepart(1), 512, std::chrono::hours(1), &arret);
+        }
+        arreter.join();
+    }
 }
 
 } // namespace

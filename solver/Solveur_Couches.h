@@ -1,0 +1,45 @@
+// The solver's exact search: breadth first, one layer a depth, the states of a layer that
+// share a position, a grip and a stage expanded together, a lower bound as a filter below the
+// best line known, and both cores where a layer is large.
+#pragma once
+
+#include "Solveur_Bornes.h"
+#include "Solveur_Carte.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+struct TOptionsSolveur {
+    std::chrono::duration<double> Duree{10.0};    // the search stops after this long
+    std::size_t EtatsMax = 40'000'000;            // and after this many states stored
+    std::size_t OctetsMax = std::size_t{1} << 30; // or when its tables would pass this size
+    const std::atomic<bool>* Arret = nullptr;     // set by another thread: stop at once
+    std::vector<TPoint> LigneConnue;              // a line found before, if any: only shorter
+                                                  // ones are then searched
+    int Fils = 0;                                 // threads (0: one a core); the result does
+                                                  // not depend on it, only the time taken
+};
+
+struct TResultatSolveur {
+    bool Trouve = false;        // a line that completes the laps
+    bool Prouve = false;        // and no line is shorter
+    bool Impossible = false;    // proved: no line at all completes the laps
+    bool Interrompu = false;    // stopped by the stop flag
+    int Coups = 0;              // moves of the line found
+    int BorneInferieure = 0;    // proved: every line needs at least this many moves
+    std::vector<TPoint> Clics;  // the line's clicks, from the state searched
+    std::size_t Developpes = 0; // states whose moves were all tried
+    std::size_t Etats = 0;      // distinct states stored
+    std::size_t Octets = 0;     // the most memory the search's tables held
+    int Profondeur = 0;         // the last depth whose states were all stored
+    double Secondes = 0.0;
+};
+
+// The search from `depart` for the fewest moves that complete `tours` laps. `ligneConnue`, when
+// not empty, is a valid line: only shorter ones are searched.
+TResultatSolveur RechercheEnCouches(const TCarteSolveur& carte, const TBornesSolveur& bornes,
+                                    int tours, const TEtatVoiture& depart,
+                                    const TOptionsSolveur& options,
+                                    const std::vector<TPoint>& ligneConnue);

@@ -1,0 +1,63 @@
+// The helpers sleep between tasks; each task is one generation.
+#include "Solveur_Fils.h"
+
+#include <algorithm>
+
+TEquipeFils::TEquipeFils(int nombre) {
+    for (int k = 1; k < nombre; ++k)
+        aides_.emplace_back([this, k] { Attendre(k); });
+}
+
+TEquipeFils::~TEquipeFils() {
+    {
+        std::lock_guard<std::mutex> l(verrou_);
+        quitter_ = true;
+    }
+    reveil_.notify_all();
+    for (std::thread& t : aides_)
+        t.join();
+}
+
+int TEquipeFils::Choisir(int demande) {
+    if (demande > 0) return demande;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void TEquipeFils::Executer(int fils, const std::function<void(int)>& tache) {
+    fils = std::clamp(fils, 1, Nombre());
+    if (fils > 1) {
+        std::lock_guard<std::mutex> l(verrou_);
+        tache_ = &tache;
+        fils_ = fils;
+        enCours_ = fils - 1;
+        ++generation_;
+    }
+    reveil_.notify_all();
+    tache(0);
+    if (fils > 1) {
+        std::unique_lock<std::mutex> l(verrou_);
+        fini_.wait(l, [&] { return enCours_ == 0; });
+        tache_ = nullptr;
+    }
+}
+
+void TEquipeFils::Attendre(int k) {
+    unsigned long vue = 0;
+    while (true) {
+        const std::function<void(int)>* tache;
+        {
+            std::unique_lock<std::mutex> l(verrou_);
+            reveil_.wait(l, [&] { return quitter_ || generation_ != vue; });
+            if (quitter_) return;
+            vue = generation_;
+            if (k >= fils_) continue;
+            tache = tache_;
+        }
+        (*tache)(k);
+        {
+            std::lock_guard<std::mutex> l(verrou_);
+            --enCours_;
+        }
+        fini_.notify_one();
+    }
+}
