@@ -1,7 +1,9 @@
 // Measures the computer drivers as a race window runs them: the moves of each level's laps on
 // each track, beside the checker's par, and the time a turn takes, as the README's tables
 // show them. Usage: virolac-mesure-pilotes [--tours N] [--niveau Débutant|Pilote|Champion]
-// [--sans-par] [--detail] PISTE.pcr... (--detail: each lap on the error output)
+// [--sans-par] [--detail] [--hostile] PISTE.pcr... (--detail: each lap on the error output;
+// --hostile: the road, the colour under start 1, is given a grip whose circles cover the
+// whole board, the worst a track file can ask of the solver)
 //
 // Each lap is a race of its own, from start slot 1, 2, ... 8 in turn, with a new seed: the
 // computer is the last of that many players and the only one to move, so it plays every
@@ -93,7 +95,7 @@ TMesure Mesurer(const TRenseignementCircuit& circuit, TNiveau niveau, int tours,
 
 int main(int argc, char** argv) {
     int tours = 20;
-    bool par = true, detail = false;
+    bool par = true, detail = false, hostile = false;
     std::vector<TNiveau> niveaux{TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion};
     std::vector<std::string> pistes;
     for (int i = 1; i < argc; ++i) {
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
             par = false;
         else if (std::strcmp(argv[i], "--detail") == 0)
             detail = true;
+        else if (std::strcmp(argv[i], "--hostile") == 0)
+            hostile = true;
         else
             pistes.push_back(argv[i]);
     }
@@ -122,10 +126,17 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < niveaux.size(); ++k)
         tableCoups += "---|", tableTemps += "---|";
     tableCoups += "\n", tableTemps += "\n";
-    for (const std::string& f : pistes) {
+    for (const std::string& fichier : pistes) {
+        const std::string f = fichier + (hostile ? " (hostile)" : "");
         TOptionsVerification o;
         o.ChercherTour = par;
-        const TRapportCircuit rapport = VerifierCircuit(f, o);
+        TRapportCircuit rapport = VerifierCircuit(fichier, o);
+        if (hostile && rapport.Circuit.Zones) {
+            const TPoint d = rapport.Circuit.Departs[1];
+            rapport.Circuit.Effets.push_back(
+                TEffet{static_cast<std::int32_t>(rapport.Circuit.Zones->Pixel(d.X, d.Y)),
+                       geAdherence, 2, 2147483647, 0});
+        }
         std::string coups = "| " + f + " | " +
                             (rapport.Par ? std::to_string(*rapport.Par) : std::string("?")) +
                             (rapport.ParProuve ? " (prouvé)" : "") + " |";
