@@ -43,9 +43,11 @@ constexpr std::chrono::milliseconds AttenteArret(20), RetardCouverture(50);
 // The pace of a car's turns is taken as at most this (a person may leave the game a while).
 constexpr Secondes RythmeMax(30);
 
-// The pilot's beam: narrow, and the road seen through this many pixels of noise.
-constexpr std::size_t LargeurPilote = 12;
-constexpr int BruitPilote = 90;
+// The pilot's beams: 8, 32 then 128 states wide (narrower ones alone, on the lake, found
+// laps of twice the champion's now and then), the road seen through this many pixels of
+// noise, which keeps its laps some 10 % above the champion's.
+constexpr std::size_t LargeurPilote = 128;
+constexpr int BruitPilote = 2000;
 constexpr Secondes DureePilote(1);
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
