@@ -43,11 +43,13 @@ constexpr std::chrono::milliseconds AttenteArret(20), RetardCouverture(50);
 // The pace of a car's turns is taken as at most this (a person may leave the game a while).
 constexpr Secondes RythmeMax(30);
 
-// The pilot's beams: 8, 32 then 128 states wide (narrower ones alone, on the lake, found
-// laps of twice the champion's now and then), the road seen through this many pixels of
-// noise, which keeps its laps some 10 % above the champion's.
-constexpr std::size_t LargeurPilote = 128;
-constexpr int BruitPilote = 2000;
+// The pilot's beam: narrow, and the road seen through this many pixels of noise. Such a
+// beam now and then finds a lap of twice the champion's (on the lake): a wider one, in the
+// second half of the time, gives the line driven instead when the narrow one's is more than
+// a fifth longer.
+constexpr std::size_t LargeurPilote = 12, LargeurSecoursPilote = 128;
+constexpr int BruitPilote = 90;
+constexpr double EcartSecoursPilote = 1.2;
 constexpr Secondes DureePilote(1);
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
@@ -139,8 +141,17 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
         return l;
     }
     if (niveau_ != TNiveau::Champion) {
-        const Secondes duree = echeance ? std::min(DureePilote, Reste(*echeance)) : DureePilote;
-        l.Clics = solveur_->LigneRapide(depart, LargeurPilote, duree, arret, BruitPilote, graine);
+        const auto fin = THorlogePilote::now() +
+                         std::chrono::duration_cast<THorlogePilote::duration>(
+                             echeance ? std::min(DureePilote, Reste(*echeance)) : DureePilote);
+        l.Clics = solveur_->LigneRapide(depart, LargeurPilote, Reste(fin) / 2, arret, BruitPilote,
+                                        graine);
+        std::vector<TPoint> large = solveur_->LigneRapide(depart, LargeurSecoursPilote, Reste(fin),
+                                                          arret, BruitPilote, graine);
+        if (!large.empty() &&
+            (l.Clics.empty() || static_cast<double>(l.Clics.size()) >
+                                    EcartSecoursPilote * static_cast<double>(large.size())))
+            l.Clics = std::move(large);
         return l;
     }
     TOptionsSolveur o;
