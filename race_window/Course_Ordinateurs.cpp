@@ -24,17 +24,20 @@ bool TEquipeOrdinateurs::AvecOrdinateurs() const {
                        [](const TJoueurCourse& j) { return j.Ordinateur; });
 }
 
-const TSolveur* TEquipeOrdinateurs::Solveur(std::optional<THorlogePilote::time_point> echeance) {
+const TSolveur* TEquipeOrdinateurs::Solveur(std::optional<THorlogePilote::time_point> echeance,
+                                            const std::atomic<bool>* arret) {
     std::unique_lock verrou(verrouSolveur_);
-    if (!solveur_ && enConstruction_) {
-        // Another thread builds it: waited for, until the time is up if one is given.
-        const auto pret = [this] { return !enConstruction_; };
-        if (echeance)
-            construit_.wait_until(verrou, *echeance, pret);
-        else
-            construit_.wait(verrou, pret);
+    // Another thread builds it: waited for, until the time is up if one is given, the stop
+    // flag looked at meanwhile (a window closed during the build lets its threads go).
+    const auto pret = [this] { return !enConstruction_; };
+    while (!solveur_ && enConstruction_) {
+        if (arret && *arret) return nullptr;
+        auto limite = THorlogePilote::now() + AttenteConstruction;
+        if (echeance && *echeance < limite) limite = *echeance;
+        construit_.wait_until(verrou, limite, pret);
+        if (echeance && THorlogePilote::now() >= *echeance) break;
     }
-    if (solveur_ || enConstruction_) return solveur_.get();
+    if (solveur_ || enConstruction_ || (arret && *arret)) return solveur_.get();
     enConstruction_ = true;
     verrou.unlock();
     Construire();
@@ -76,7 +79,7 @@ std::optional<TPoint> TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture
                                                   const std::atomic<bool>* arret) {
     const auto echeance = THorlogePilote::now() + DelaiChoix;
     // A first turn that comes before the solver's fields are ready holds its car where it is.
-    const TSolveur* solveur = Solveur(echeance);
+    const TSolveur* solveur = Solveur(echeance, arret);
     if (!solveur) return ClicSur(etat);
     if (AucunTourPossible(*solveur, etat)) return std::nullopt;
     const auto k = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(joueur, 0)), 0,
@@ -92,7 +95,7 @@ std::optional<TPoint> TEquipeOrdinateurs::Choisir(int joueur, const TEtatVoiture
 }
 
 void TEquipeOrdinateurs::Planifier(const std::atomic<bool>& arret) {
-    if (!AvecOrdinateurs() || !Solveur()) return;
+    if (!AvecOrdinateurs() || !Solveur(std::nullopt, &arret)) return;
     std::vector<TPilote*> pilotes;
     for (std::size_t k = 0; k < entete_.Joueurs.size(); ++k)
         if (entete_.Joueurs[k].Ordinateur) pilotes.push_back(pilotes_[k].get());

@@ -55,8 +55,11 @@ class TEquipeOrdinateurs {
 
   private:
     // The solver, built here unless another thread is building it; then waited for, until
-    // `echeance` when one is given (nullptr if it is not ready by then).
-    const TSolveur* Solveur(std::optional<THorlogePilote::time_point> echeance = std::nullopt);
+    // `echeance` when one is given or `arret` is set (nullptr if it is not ready by then).
+    const TSolveur* Solveur(std::optional<THorlogePilote::time_point> echeance = std::nullopt,
+                            const std::atomic<bool>* arret = nullptr);
+    // How often a thread that waits for the solver's fields looks at its stop flag.
+    static constexpr std::chrono::milliseconds AttenteConstruction{20};
     void Construire();
 
     TRenseignementCircuit circuit_;
