@@ -4,6 +4,7 @@
 #include "BoiteMessage.h"
 #include "CheminsQt.h"
 #include "ConversionsQt.h"
+#include "EcritureSure.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
 
@@ -102,8 +103,8 @@ bool TDialogueEnregistrementQt::Executer(std::string& nom, int& indexFiltre) {
     dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without a question, and the filter, not the dialog,
-    // decides the extension.
+    // The filter, not the dialog, decides the extension: the save asks about the file it
+    // would replace once the extension is added.
     dialogue.setOption(QFileDialog::DontConfirmOverwrite);
     dialogue.setNameFilters(FiltresImage());
     dialogue.selectNameFilter(FiltresImage().at(dernierFiltre_ - 1));
@@ -134,7 +135,8 @@ bool TDialogueCheminQt::Executer(std::string& chemin) {
     } else {
         dialogue.setAcceptMode(QFileDialog::AcceptSave);
         dialogue.setFileMode(QFileDialog::AnyFile);
-        // As for images, a file with the same name is replaced without a question.
+        // The save asks about the files it would replace (the picture, the zone map and the
+        // track file): the dialog knows only the name typed.
         dialogue.setOption(QFileDialog::DontConfirmOverwrite);
         dialogue.setNameFilters({QStringLiteral("Pistes (*.pcr)")});
     }
@@ -419,9 +421,11 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
                            "autres : placez les départs sur la route (« Route »).");
             return;
         }
-        const TPisteEcrite piste =
-            EcrirePiste(*etat_.ImageCircuit, *departs, OctetsDuChemin(info.absolutePath()),
-                        QFile::encodeName(nom).toStdString());
+        const std::string dossier = OctetsDuChemin(info.absolutePath());
+        const std::string base = QFile::encodeName(nom).toStdString();
+        // The dialog does not ask: the files that the save would replace are asked here.
+        if (!AccepterRemplacement(FichiersDePiste(dossier, base))) return;
+        const TPisteEcrite piste = EcrirePiste(*etat_.ImageCircuit, *departs, dossier, base);
         Enregistre(piste.Image);
         dernierePiste_ = piste.Dossier + "/" + piste.Fichier;
         if (PisteEcrite) PisteEcrite(piste.Dossier, piste.Fichier);

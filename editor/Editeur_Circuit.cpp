@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "Course_ChargementCircuit.h"
+#include "EcritureSure.h"
 #include "ImageEcriture.h"
 #include "Texte.h"
 
@@ -111,6 +112,8 @@ std::string EnregistrerCircuit(const TEditeurCircuit& e, TDialogueEnregistrement
     int index = 0;
     if (!dialogue.Executer(nom, index)) return {};
     const std::string chemin = NomFichierEnregistre(nom, index);
+    // The dialog cannot ask: the extension is added after it.
+    if (!AccepterRemplacement({chemin})) return {};
     EcrireDessin(*e.ImageCircuit, chemin, index);
     return chemin;
 }

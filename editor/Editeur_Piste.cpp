@@ -236,6 +236,11 @@ std::string TextePiste(const TBitmap& zones, const std::string& nom, const std::
     return t;
 }
 
+std::vector<std::string> FichiersDePiste(const std::string& dossier, const std::string& nom) {
+    const std::string prefixe = dossier.empty() ? std::string() : dossier + "/";
+    return {prefixe + nom + ".bmp", prefixe + nom + "_zones.bmp", prefixe + nom + ".pcr"};
+}
+
 TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& departs,
                          const std::string& dossier, const std::string& nom) {
     TPisteEcrite piste;
@@ -243,14 +248,14 @@ TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& dep
     piste.Fichier = nom + ".pcr";
     const std::string image = nom + ".bmp";
     const std::string carteZones = nom + "_zones.bmp";
-    const std::string prefixe = dossier.empty() ? std::string() : dossier + "/";
-    piste.Image = prefixe + image;
-    piste.Zones = prefixe + carteZones;
+    const std::vector<std::string> chemins = FichiersDePiste(dossier, nom);
+    piste.Image = chemins[0];
+    piste.Zones = chemins[1];
     const TBitmap zones = CarteDesZones(dessin);
     EnregistrerBMP(dessin, piste.Image);
     EnregistrerBMP(zones, piste.Zones);
     // The track file last: it names the images, which are there by then.
-    EcrireFichierSur(prefixe + piste.Fichier, TextePiste(zones, nom, image, carteZones, departs));
+    EcrireFichierSur(chemins[2], TextePiste(zones, nom, image, carteZones, departs));
     return piste;
 }
 

@@ -100,6 +100,8 @@ struct TPisteEcrite {
     std::string Image;   // the full path of the picture written, the drawing as it is
     std::string Zones;   // the full path of its zone map
 };
+// The paths of the files that EcrirePiste writes, in the order it writes them.
+std::vector<std::string> FichiersDePiste(const std::string& dossier, const std::string& nom);
 // Writes `nom`.bmp, `nom`_zones.bmp and `nom`.pcr into `dossier`. Throws EFCreateError
 // when a file cannot be written.
 TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& departs,

@@ -1,35 +1,140 @@
-// The per-user tracks folder: where it is, its first filling, entering it.
+// The per-user tracks folder: where it is, the bundled tracks it takes, entering it.
 #include "DossierPistes.h"
 
+#include "Course_ChargementCircuit.h"
+#include "Course_FichiersCircuit.h"
 #include "Demarreur.h"
+#include "EcritureSure.h"
+#include "Fichiers.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The largest bundled file copied: a track picture is under a megabyte.
+constexpr std::size_t TailleMaxFournie = std::size_t{64} << 20;
+
+constexpr const char* EnteteRegistre =
+    "# Pistes fournies avec le jeu et déjà copiées une fois dans le dossier des pistes :\n"
+    "# une piste de cette liste n'y est plus copiée, même quand elle en a été effacée.\n";
+
 std::string Guillemets(const fs::path& chemin) {
     return "« " + chemin.string() + " »";
 }
 
-// Copies one file unless `cible` exists; a partial copy of ours is removed.
-bool CopierSansRemplacer(const fs::path& source, const fs::path& cible) {
-    std::error_code erreur;
-    const bool copie = fs::copy_file(source, cible, fs::copy_options::skip_existing, erreur);
-    // Another start may have made it meanwhile: then it is not ours to remove.
-    if (erreur == std::errc::file_exists) return false;
-    if (erreur) {
-        std::error_code ignoree;
-        fs::remove(cible, ignoree);
-        throw std::runtime_error("Impossible de copier " + Guillemets(source) + " dans " +
-                                 Guillemets(cible.parent_path()) + " : " + erreur.message());
+// The names on the list, or none when there is no list yet.
+std::optional<std::set<std::string>> LireRegistre(const fs::path& registre) {
+    std::string contenu;
+    switch (LireFichierBinaire(registre.string(), contenu, TailleMaxCircuit)) {
+    case TResultatLecture::Lu:
+        break;
+    case TResultatLecture::Introuvable:
+        return std::nullopt;
+    default:
+        throw std::runtime_error("Impossible de lire la liste des pistes fournies " +
+                                 Guillemets(registre));
     }
-    return copie;
+    std::set<std::string> noms;
+    ParcourirLignes(contenu, [&](std::string_view ligne) {
+        if (!ligne.empty() && ligne[0] != '#') noms.emplace(ligne);
+    });
+    return noms;
 }
+
+void EcrireRegistre(const fs::path& registre, const std::set<std::string>& noms) {
+    std::string texte = EnteteRegistre;
+    for (const std::string& nom : noms)
+        texte += nom + "\n";
+    try {
+        EcrireFichierSur(registre.string(), texte);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Impossible d'écrire la liste des pistes fournies " +
+                                 Guillemets(registre) + " : " + e.what());
+    }
+}
+
+// What is at a name of the user's folder.
+enum class TPlace { Libre, Fichier, Autre };
+
+TPlace Place(const fs::path& chemin) {
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) != 0) return TPlace::Libre;
+    // A link counts for what it leads to: a link to a file of the user's is the user's file.
+    if (::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode)) return TPlace::Fichier;
+    return TPlace::Autre;
+}
+
+// The bare names, in the bundled folder, of the images that a bundled track names.
+std::vector<std::string> ImagesFournies(const fs::path& fournies, const std::string& contenu,
+                                        const std::string& circuit) {
+    std::vector<std::string> images;
+    for (const TImageNommee& image : ImagesNommees(contenu)) {
+        const fs::path chemin = CheminImageCircuit((fournies / circuit).string(), image.Nom);
+        std::error_code erreur;
+        if (chemin.parent_path() != fournies || !fs::is_regular_file(chemin, erreur)) continue;
+        const std::string nom = chemin.filename().string();
+        if (std::find(images.begin(), images.end(), nom) == images.end()) images.push_back(nom);
+    }
+    return images;
+}
+
+class TCopiePistes {
+  public:
+    TCopiePistes(const fs::path& dossier, const fs::path& fournies)
+        : dossier_(dossier), fournies_(fournies) {}
+
+    // Copies `nom` unless the name is taken; true when it is there now as a file, copied
+    // or the user's.
+    bool Copier(const std::string& nom) {
+        const fs::path cible = dossier_ / nom;
+        switch (Place(cible)) {
+        case TPlace::Fichier:
+            return true;
+        case TPlace::Autre:
+            Avertir(cible);
+            return false;
+        case TPlace::Libre:
+            break;
+        }
+        std::string octets;
+        if (LireFichierBinaire((fournies_ / nom).string(), octets, TailleMaxFournie) !=
+            TResultatLecture::Lu)
+            throw std::runtime_error("Impossible de lire le fichier fourni " +
+                                     Guillemets(fournies_ / nom));
+        try {
+            // Whole or not at all, and never over what may have come meanwhile.
+            EcrireFichierSur(cible.string(), octets, TRemplacement::Interdit);
+        } catch (const EFichierExistant&) {
+            return Copier(nom);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("Impossible de copier " + Guillemets(fournies_ / nom) +
+                                     " dans " + Guillemets(dossier_) + " : " + e.what());
+        }
+        resultat.Copies.push_back(nom);
+        return true;
+    }
+
+    TPreparationPistes resultat;
+
+  private:
+    void Avertir(const fs::path& cible) {
+        const std::string texte = Guillemets(cible) +
+                                  " n'est pas un fichier : il reste tel quel et le fichier "
+                                  "fourni de ce nom n'est pas copié.";
+        auto& a = resultat.Avertissements;
+        if (std::find(a.begin(), a.end(), texte) == a.end()) a.push_back(texte);
+    }
+
+    fs::path dossier_, fournies_;
+};
 
 } // namespace
 
@@ -39,42 +144,61 @@ bool OptionPistesUtilisateur(const std::vector<std::string>& arguments) {
 }
 
 fs::path DossierPistesUtilisateur(const char* xdgDataHome, const char* home) {
-    fs::path donnees;
-    if (xdgDataHome && fs::path(xdgDataHome).is_absolute())
-        donnees = xdgDataHome;
-    else if (home && fs::path(home).is_absolute())
-        donnees = fs::path(home) / ".local" / "share";
-    else
-        return {};
-    return donnees / "virolac" / "pistes";
+    const std::string donnees = DossierDonneesVirolac(xdgDataHome, home);
+    return donnees.empty() ? fs::path() : fs::path(donnees) / "pistes";
 }
 
-std::vector<std::string> PreparerDossierPistes(const fs::path& dossier, const fs::path& fournies) {
+fs::path RegistrePistesFournies(const fs::path& dossier) {
+    return dossier.parent_path() / "pistes-fournies";
+}
+
+TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path& fournies) {
+    return PreparerDossierPistes(dossier, fournies, RegistrePistesFournies(dossier));
+}
+
+TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path& fournies,
+                                         const fs::path& registre) {
     std::error_code erreur;
     fs::create_directories(dossier, erreur);
     if (erreur || !fs::is_directory(dossier))
         throw std::runtime_error("Impossible de créer le dossier des pistes " +
                                  Guillemets(dossier) + " : " +
                                  (erreur ? erreur.message() : "un fichier porte ce nom"));
-    std::vector<std::string> copies;
-    if (!ListerFichiersCircuits(dossier.string()).empty()) return copies;
-
     const std::vector<std::string> circuits = ListerFichiersCircuits(fournies.string());
-    std::vector<std::string> fichiers; // the images (and any other file), then the tracks
-    fs::directory_iterator it(fournies, erreur), fin;
-    for (; !erreur && it != fin; it.increment(erreur)) {
-        const std::string nom = it->path().filename().string();
-        std::error_code e2;
-        if (fs::is_regular_file(it->path(), e2) &&
-            std::find(circuits.begin(), circuits.end(), nom) == circuits.end())
-            fichiers.push_back(nom);
+    std::optional<std::set<std::string>> liste = LireRegistre(registre);
+    TCopiePistes copie(dossier, fournies);
+    std::vector<std::pair<std::string, std::string>> aCopier; // name, bytes
+    for (const std::string& circuit : circuits) {
+        std::string contenu;
+        if (LireFichierBinaire((fournies / circuit).string(), contenu, TailleMaxCircuit) !=
+            TResultatLecture::Lu)
+            continue;
+        aCopier.emplace_back(circuit, std::move(contenu));
     }
-    std::sort(fichiers.begin(), fichiers.end());
-    // Track files last: one is copied only once everything it may name is there.
-    fichiers.insert(fichiers.end(), circuits.begin(), circuits.end());
-    for (const std::string& nom : fichiers)
-        if (CopierSansRemplacer(fournies / nom, dossier / nom)) copies.push_back(nom);
-    return copies;
+    if (!liste) {
+        // A folder from before the list. Versions without it copied the bundled tracks
+        // while the folder held no track file: once it holds one, what it holds of a bundled
+        // track shows that the track was copied once, and maybe deleted since.
+        liste.emplace();
+        if (!ListerFichiersCircuits(dossier.string()).empty())
+            for (const auto& [circuit, contenu] : aCopier) {
+                bool trace = Place(dossier / circuit) != TPlace::Libre;
+                for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
+                    trace = trace || Place(dossier / image) != TPlace::Libre;
+                if (trace) liste->insert(circuit);
+            }
+        EcrireRegistre(registre, *liste);
+    }
+    for (const auto& [circuit, contenu] : aCopier) {
+        if (liste->count(circuit)) continue;
+        for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
+            copie.Copier(image);
+        // Listed once its file is there, or once the name is found taken: it is the user's.
+        copie.Copier(circuit);
+        liste->insert(circuit);
+        EcrireRegistre(registre, *liste);
+    }
+    return copie.resultat;
 }
 
 std::string EntrerDossierPistesUtilisateur(const fs::path& fournies) {
@@ -85,7 +209,8 @@ std::string EntrerDossierPistesUtilisateur(const fs::path& fournies) {
                "donnent un chemin absolu";
     std::string message;
     try {
-        PreparerDossierPistes(dossier, fournies);
+        for (const std::string& a : PreparerDossierPistes(dossier, fournies).Avertissements)
+            message += (message.empty() ? "" : "\n") + a;
     } catch (const std::exception& e) {
         message = e.what();
     }

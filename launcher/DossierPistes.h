@@ -15,15 +15,35 @@ bool OptionPistesUtilisateur(const std::vector<std::string>& arguments);
 // gives an absolute path. Either argument may be null (variable unset).
 std::filesystem::path DossierPistesUtilisateur(const char* xdgDataHome, const char* home);
 
-// Creates `dossier` (and its parents) when absent; while it holds no track file (*.pcr,
-// *.cir), copies into it the regular files of `fournies`, images first and track files
-// last, so that an interrupted copy is taken up again at the next start. A file already in
-// `dossier` is never replaced. Returns the names copied, in that order. A missing
-// `fournies` copies nothing. Throws std::runtime_error with a French text on failure.
-std::vector<std::string> PreparerDossierPistes(const std::filesystem::path& dossier,
-                                               const std::filesystem::path& fournies);
+// The list, beside the tracks folder, of the bundled tracks already copied into it once.
+std::filesystem::path RegistrePistesFournies(const std::filesystem::path& dossier);
+
+// What a start did in the user's folder.
+struct TPreparationPistes {
+    std::vector<std::string> Copies;         // the names copied, each track after its images
+    std::vector<std::string> Avertissements; // one for each entry left alone, naming it
+};
+
+// Creates `dossier` (and its parents) when absent, then copies into it each bundled track
+// of `fournies` (its *.pcr and *.cir files, each with the images that it names) that the
+// list `registre` does not hold: all of them at the first start, later the ones added to
+// the game since. A track copied once goes on the list and never comes again: a track that
+// the user deleted stays deleted. Nothing in `dossier` is ever removed or replaced: a name
+// taken by a file (or a link to one) keeps it; a name taken by anything else (a folder, a
+// link to a folder or to nothing, a pipe) is skipped with a warning naming it. Images come
+// before their track file, and a track goes on the list once copied, so that an interrupted
+// copy is taken up again at the next start. Without the list (a folder filled before it
+// existed) but with a track file in the folder, a bundled track that left a trace there,
+// its track file or one of its images, counts as copied once. Throws std::runtime_error
+// with a French text on failure.
+TPreparationPistes PreparerDossierPistes(const std::filesystem::path& dossier,
+                                         const std::filesystem::path& fournies,
+                                         const std::filesystem::path& registre);
+TPreparationPistes PreparerDossierPistes(const std::filesystem::path& dossier,
+                                         const std::filesystem::path& fournies);
 
 // Prepares the user's folder (from the environment) with the tracks of `fournies` and makes
-// it the current folder. Returns the text of the error to show, empty when all went well;
-// the current folder is left as it was when the user's folder cannot be made.
+// it the current folder. Returns the text to show (errors and warnings, one a line), empty
+// when all went well; the current folder is left as it was when the user's folder cannot
+// be made.
 std::string EntrerDossierPistesUtilisateur(const std::filesystem::path& fournies);

@@ -7,13 +7,17 @@
 namespace {
 
 class TBoiteConsole : public TBoiteMessage {
-public:
+  public:
     void Afficher(TGenreMessage genre, const std::string& texte) override {
         std::cerr << (genre == TGenreMessage::Information ? "" : "Erreur : ") << texte << '\n';
     }
     TReponseQuestion Questionner(const std::string& texte) override {
         std::cerr << texte << " (Annuler)\n";
         return TReponseQuestion::Annuler;
+    }
+    bool Confirmer(const std::string& texte) override {
+        std::cerr << texte << " (Non)\n";
+        return false;
     }
 };
 
@@ -27,10 +31,16 @@ thread_local std::shared_ptr<TBoiteMessage> boiteDuFil;
 
 } // namespace
 
-TBoiteMessage& BoiteMessage() { return boiteDuFil ? *boiteDuFil : *Courante(); }
+TBoiteMessage& BoiteMessage() {
+    return boiteDuFil ? *boiteDuFil : *Courante();
+}
 
 TReponseQuestion TBoiteMessage::Questionner(const std::string&) {
     return TReponseQuestion::Annuler;
+}
+
+bool TBoiteMessage::Confirmer(const std::string&) {
+    return false;
 }
 
 std::shared_ptr<TBoiteMessage> DefinirBoiteMessage(std::shared_ptr<TBoiteMessage> boite) {
@@ -49,6 +59,10 @@ void AfficherErreur(const std::string& texte) {
 
 TReponseQuestion PoserQuestion(const std::string& texte) {
     return BoiteMessage().Questionner(texte);
+}
+
+bool DemanderConfirmation(const std::string& texte) {
+    return BoiteMessage().Confirmer(texte);
 }
 
 void ExecuterGarde(const std::function<void()>& gestionnaire) {
@@ -71,9 +85,16 @@ TReponseQuestion TBoiteMessageEnregistreuse::Questionner(const std::string& text
     return Reponse;
 }
 
+bool TBoiteMessageEnregistreuse::Confirmer(const std::string& texte) {
+    Afficher(TGenreMessage::Confirmation, texte);
+    return Accord;
+}
+
 TBoiteMessageTemporaire::TBoiteMessageTemporaire()
     : boite_(std::make_shared<TBoiteMessageEnregistreuse>()), precedente_(boiteDuFil) {
     boiteDuFil = boite_;
 }
 
-TBoiteMessageTemporaire::~TBoiteMessageTemporaire() { boiteDuFil = precedente_; }
+TBoiteMessageTemporaire::~TBoiteMessageTemporaire() {
+    boiteDuFil = precedente_;
+}

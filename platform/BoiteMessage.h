@@ -10,19 +10,22 @@ enum class TGenreMessage {
     Information,      // plain box, one "OK" button (the lap message)
     Erreur,           // title "Erreur", error icon, one "Annuler" button
     ErreurNonTraitee, // the default report of an error that no handler caught
-    Question          // a question with "Enregistrer", "Ne pas enregistrer" and "Annuler"
+    Question,         // a question with "Enregistrer", "Ne pas enregistrer" and "Annuler"
+    Confirmation      // a question with "Oui" and "Non", "Non" by default
 };
 
 // The button that closed a question.
 enum class TReponseQuestion { Enregistrer, NePasEnregistrer, Annuler };
 
 class TBoiteMessage {
-public:
+  public:
     virtual ~TBoiteMessage() = default;
     // Shows the text (UTF-8) and returns only once the user has closed the box.
     virtual void Afficher(TGenreMessage genre, const std::string& texte) = 0;
     // Asks before something unsaved is lost; "Annuler" where no one can answer.
     virtual TReponseQuestion Questionner(const std::string& texte);
+    // Asks for a yes before something is replaced; no where no one can answer.
+    virtual bool Confirmer(const std::string& texte);
 };
 
 // The box in use: the program installs a real one at start-up, tests a recorder.
@@ -36,6 +39,7 @@ std::shared_ptr<TBoiteMessage> DefinirBoiteMessage(std::shared_ptr<TBoiteMessage
 void AfficherMessage(const std::string& texte); // Information
 void AfficherErreur(const std::string& texte);  // Erreur
 TReponseQuestion PoserQuestion(const std::string& texte);
+bool DemanderConfirmation(const std::string& texte);
 
 // Runs an event handler; an exception that leaves it is reported the way the platform
 // reports errors that the program does not catch, and goes no further.
@@ -43,24 +47,27 @@ void ExecuterGarde(const std::function<void()>& gestionnaire);
 
 // Records every message instead of showing it; `SurAffichage`, when set, runs while the
 // "box" is open (a test can look at the state of things at that moment). A question is
-// recorded as a message of the kind Question and answered with `Reponse`.
+// recorded as a message of the kind Question and answered with `Reponse`, a confirmation as
+// one of the kind Confirmation answered with `Accord`.
 class TBoiteMessageEnregistreuse : public TBoiteMessage {
-public:
+  public:
     struct TMessage {
         TGenreMessage genre;
         std::string texte;
     };
     void Afficher(TGenreMessage genre, const std::string& texte) override;
     TReponseQuestion Questionner(const std::string& texte) override;
+    bool Confirmer(const std::string& texte) override;
     std::vector<TMessage> messages;
     std::function<void(const TMessage&)> SurAffichage;
     TReponseQuestion Reponse = TReponseQuestion::Annuler;
+    bool Accord = false;
 };
 
 // Installs a recorder for the life of a scope, on the calling thread, and restores the
 // earlier box after it.
 class TBoiteMessageTemporaire {
-public:
+  public:
     TBoiteMessageTemporaire();
     ~TBoiteMessageTemporaire();
     TBoiteMessageTemporaire(const TBoiteMessageTemporaire&) = delete;
@@ -68,7 +75,7 @@ public:
     TBoiteMessageEnregistreuse& operator*() { return *boite_; }
     TBoiteMessageEnregistreuse* operator->() { return boite_.get(); }
 
-private:
+  private:
     std::shared_ptr<TBoiteMessageEnregistreuse> boite_;
     std::shared_ptr<TBoiteMessage> precedente_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +23,73 @@ std::optional<std::string> EntreeSansCasse(const std::string& dossier, const std
     return EntreeUnique(dossier, [&](const char* n) { return MinusculesAscii(n) == cherche; });
 }
 
+// The TLecturesFigees in place on this thread, if any.
+thread_local TLecturesFigees* lecturesDuFil = nullptr;
+
+TIdentiteFichier IdentiteDe(const struct stat& etat) {
+    return TIdentiteFichier{
+        static_cast<std::uint64_t>(etat.st_dev), static_cast<std::uint64_t>(etat.st_ino),
+        static_cast<std::uint64_t>(etat.st_size), static_cast<std::int64_t>(etat.st_mtim.tv_sec),
+        static_cast<std::int64_t>(etat.st_mtim.tv_nsec)};
+}
+
+bool CheminAbsolu(const char* chemin) {
+    return chemin != nullptr && chemin[0] == '/';
+}
+
 } // namespace
+
+std::string DossierDonneesVirolac(const char* xdgDataHome, const char* home) {
+    std::string donnees;
+    if (CheminAbsolu(xdgDataHome))
+        donnees = xdgDataHome;
+    else if (CheminAbsolu(home))
+        donnees = std::string(home) + "/.local/share";
+    else
+        return {};
+    while (donnees.size() > 1 && donnees.back() == '/')
+        donnees.pop_back();
+    return (donnees == "/" ? "" : donnees) + "/virolac";
+}
+
+std::string DossierDonneesVirolac() {
+    return DossierDonneesVirolac(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+TPorteeLectures::TPorteeLectures(TLecturesFigees* lectures) : precedentes_(lecturesDuFil) {
+    lecturesDuFil = lectures;
+}
+
+TPorteeLectures::~TPorteeLectures() {
+    lecturesDuFil = precedentes_;
+}
+
+std::shared_ptr<const TFichierFige> TLecturesFigees::Lire(const std::string& chemin) {
+    auto [entree, nouvelle] = fichiers_.try_emplace(chemin);
+    if (!nouvelle) return entree->second;
+    auto fige = std::make_shared<TFichierFige>();
+    {
+        const TPorteeLectures disque(nullptr); // this reading goes to the file itself
+        TFichierLecture fichier(chemin);
+        fige->Ouverture = fichier.Ouverture();
+        fige->Identite = fichier.Identite();
+        if (fige->Ouverture == TResultatLecture::Lu) {
+            switch (fichier.LireJusque(fige->Octets, limite_)) {
+            case TResultatLecture::TropLong:
+                fige->Suite = true;
+                break;
+            case TResultatLecture::ErreurLecture:
+                fige->Ouverture = TResultatLecture::ErreurLecture;
+                std::string().swap(fige->Octets);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    entree->second = std::move(fige);
+    return entree->second;
+}
 
 bool Existe(const std::string& chemin) {
     struct stat etat {};
@@ -56,16 +123,20 @@ std::optional<TIdentiteFichier> IdentiteFichier(const std::string& chemin) {
     if (chemin.find('\0') != std::string::npos || ::stat(chemin.c_str(), &etat) != 0 ||
         !S_ISREG(etat.st_mode))
         return std::nullopt;
-    return TIdentiteFichier{
-        static_cast<std::uint64_t>(etat.st_dev), static_cast<std::uint64_t>(etat.st_ino),
-        static_cast<std::uint64_t>(etat.st_size), static_cast<std::int64_t>(etat.st_mtim.tv_sec),
-        static_cast<std::int64_t>(etat.st_mtim.tv_nsec)};
+    return IdentiteDe(etat);
 }
 
 TFichierLecture::TFichierLecture(const std::string& chemin) {
     // A NUL byte would silently cut the path short and open some other file.
     if (chemin.empty() || chemin.find('\0') != std::string::npos) {
         ouverture_ = TResultatLecture::Introuvable;
+        return;
+    }
+    if (lecturesDuFil != nullptr) {
+        fige_ = lecturesDuFil->Lire(chemin);
+        ouverture_ = fige_->Ouverture;
+        identite_ = fige_->Identite;
+        tailleAnnoncee_ = fige_->Octets.size();
         return;
     }
     // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
@@ -81,6 +152,7 @@ TFichierLecture::TFichierLecture(const std::string& chemin) {
         return;
     }
     tailleAnnoncee_ = static_cast<std::uint64_t>(etat.st_size);
+    identite_ = IdentiteDe(etat);
     const int drapeaux = ::fcntl(fd_, F_GETFL);
     if (drapeaux >= 0) ::fcntl(fd_, F_SETFL, drapeaux & ~O_NONBLOCK);
     ouverture_ = TResultatLecture::Lu;
@@ -92,6 +164,14 @@ TFichierLecture::~TFichierLecture() {
 
 long TFichierLecture::Lire(void* tampon, std::size_t n) {
     if (ouverture_ != TResultatLecture::Lu) return -1;
+    if (fige_) {
+        const std::size_t k = std::min(n, fige_->Octets.size() - positionFigee_);
+        // Past the bytes kept, what the file holds is not known: an error, never an end.
+        if (k < n && fige_->Suite) return -1;
+        std::memcpy(tampon, fige_->Octets.data() + positionFigee_, k);
+        positionFigee_ += k;
+        return static_cast<long>(k);
+    }
     auto* cible = static_cast<char*>(tampon);
     std::size_t lus = 0;
     while (lus < n) {
@@ -151,6 +231,7 @@ TResultatLecture TFichierLecture::LireJusque(std::string& contenu, std::size_t l
 bool TFichierLecture::Contient(std::uint64_t taille) {
     if (ouverture_ != TResultatLecture::Lu) return false;
     if (taille == 0) return true;
+    if (fige_) return taille <= fige_->Octets.size() + (fige_->Suite ? 1 : 0);
     if (taille - 1 > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
     char c;
     ssize_t r;
@@ -161,6 +242,7 @@ bool TFichierLecture::Contient(std::uint64_t taille) {
 }
 
 bool TFichierLecture::Encore() {
+    if (fige_) return positionFigee_ < fige_->Octets.size() || fige_->Suite;
     if (debut_ < fin_) return true;
     char c;
     if (Lire(&c, 1) != 1) return false;

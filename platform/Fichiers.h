@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ struct TIdentiteFichier {
 // The identity of the regular file at `chemin` (links followed); none for anything else.
 std::optional<TIdentiteFichier> IdentiteFichier(const std::string& chemin);
 
+struct TFichierFige;
+
 // A regular file open for reading. Special files (devices, pipes, directories) are refused
 // before a byte is read, and a pipe cannot hold the open. Sizes that the system reports
 // are never trusted: every limit counts the bytes actually read.
@@ -54,8 +58,14 @@ class TFichierLecture {
     bool Contient(std::uint64_t taille);
     // Whether a further byte follows what Lire has handed out (one byte is read to know).
     bool Encore();
+    // The file opened (none unless Ouverture() is Lu).
+    std::optional<TIdentiteFichier> Identite() const { return identite_; }
 
   private:
+    // The bytes kept by the thread's TLecturesFigees, read in place of the disk.
+    std::shared_ptr<const TFichierFige> fige_;
+    std::size_t positionFigee_ = 0;
+    std::optional<TIdentiteFichier> identite_;
     int fd_ = -1;
     TResultatLecture ouverture_ = TResultatLecture::Refuse;
     std::uint64_t tailleAnnoncee_ = 0; // st_size: a hint for allocations, never a limit
@@ -67,6 +77,57 @@ class TFichierLecture {
 // more than `limite` bytes. `chemin` is used as given.
 TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& contenu,
                                     std::size_t limite);
+
+// A file as a TLecturesFigees read it.
+struct TFichierFige {
+    TResultatLecture Ouverture = TResultatLecture::Refuse; // Lu, or why it could not be read
+    std::string Octets;                                    // its bytes, up to the limit
+    bool Suite = false; // bytes lie beyond Octets: the file is larger than the limit
+    std::optional<TIdentiteFichier> Identite;
+};
+
+// One reading of each file for a piece of work. While it is in place on a thread (through a
+// TPorteeLectures), the first opening of a path there reads the whole file, up to the limit,
+// and keeps its bytes; every later opening of that path on the thread reads the kept bytes,
+// whatever the file has become meanwhile. A check and the load that follows it see the same
+// track, even when someone rewrites the files between the two. Paths are keys as given.
+class TLecturesFigees {
+  public:
+    explicit TLecturesFigees(std::size_t limite) : limite_(limite) {}
+    TLecturesFigees(const TLecturesFigees&) = delete;
+    TLecturesFigees& operator=(const TLecturesFigees&) = delete;
+
+    // The file at `chemin`, read now if it was not yet.
+    std::shared_ptr<const TFichierFige> Lire(const std::string& chemin);
+    const std::map<std::string, std::shared_ptr<const TFichierFige>>& Fichiers() const {
+        return fichiers_;
+    }
+
+  private:
+    std::size_t limite_;
+    std::map<std::string, std::shared_ptr<const TFichierFige>> fichiers_;
+};
+
+// Puts `lectures` in place on the calling thread for the life of a scope (the one in place
+// before comes back after it); null puts none, so that the disk is read.
+class TPorteeLectures {
+  public:
+    explicit TPorteeLectures(TLecturesFigees* lectures);
+    ~TPorteeLectures();
+    TPorteeLectures(const TPorteeLectures&) = delete;
+    TPorteeLectures& operator=(const TPorteeLectures&) = delete;
+
+  private:
+    TLecturesFigees* precedentes_;
+};
+
+// The game's folder in the user's data: $XDG_DATA_HOME/virolac, or
+// $HOME/.local/share/virolac when XDG_DATA_HOME is unset, empty or relative (relative values
+// are invalid and ignored). Empty when neither gives an absolute path. Either argument may
+// be null (variable unset).
+std::string DossierDonneesVirolac(const char* xdgDataHome, const char* home);
+// The same from the environment.
+std::string DossierDonneesVirolac();
 
 // Whether anything is at `chemin`, a dangling link included.
 bool Existe(const std::string& chemin);

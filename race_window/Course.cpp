@@ -10,6 +10,7 @@
 #include "Course_Moteur.h"
 
 #include "Course_Rejeu.h"
+#include "EcritureSure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -96,12 +96,15 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     partie_ = std::make_unique<TPartieCourse>();
     TPartieCourse& partie = *partie_;
     deroulement_ = TDeroulementCourse(entete);
-    // Names are bytes, which a round trip through QString would not keep.
-    std::error_code erreur;
-    fichierPiste_ = std::filesystem::absolute(fichier, erreur).string();
+    empreinte_.reset();
     {
+        // The track and its images are read once: the race is played on those bytes and its
+        // replay names them, whatever becomes of the files during the race.
+        const TPisteLue lue(fichier);
+        const TPorteeLectures lectures(&lue.Lectures());
         const TRenseignementCircuit circuit = ChargerCircuit(fichier);
         partie.Circuit = circuit;
+        empreinte_ = lue.Empreinte();
     }
     // A track has eight start points: more players than that have nowhere to start.
     const int n = std::min<int>(static_cast<int>(entete.Joueurs.size()), TDeparts::Nombre);
@@ -362,7 +365,13 @@ void TCourseMain::EnregistrerRejeu() {
     if (!nom) return;
     const std::string chemin = AvecExtensionRejeu(*nom);
     try {
-        EcrireRejeu(chemin, fichierPiste_, deroulement_.Entete(), deroulement_.Journal());
+        if (!empreinte_) throw Exception("la piste de cette course n'a pas pu être lue");
+        // The name is known only now, suffix added: the question comes from here, not from
+        // the dialog.
+        EnregistrerAvecAccord(chemin, [&](TRemplacement remplacement) {
+            EcrireRejeu(chemin, *empreinte_, deroulement_.Entete(), deroulement_.Journal(),
+                        remplacement);
+        });
     } catch (const std::exception& e) {
         AfficherErreur(std::string("Impossible d'enregistrer le rejeu : ") + e.what());
     }

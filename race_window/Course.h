@@ -6,6 +6,7 @@
 #include "Course_Deroulement.h"
 #include "Course_Entree.h"
 #include "Course_Ordinateurs.h"
+#include "Course_Rejeu.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -105,7 +106,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
 
     std::unique_ptr<TPartieCourse> partie_;
     TDeroulementCourse deroulement_;
-    std::string fichierPiste_; // absolute: a replay is saved whatever the folder then
+    std::optional<TEmpreintePiste> empreinte_;   // the track as loaded, for the replay
     std::shared_ptr<TEquipeOrdinateurs> equipe_; // touched only by the thinking jobs
     TTravailFond reflexion_, calculLigne_, planification_;
     std::uint64_t generation_ = 0; // a late thought for an older state is dropped

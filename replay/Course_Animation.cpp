@@ -149,10 +149,25 @@ std::uint8_t TPaletteGif::Index(TCouleur c) const {
 }
 
 TGifAnime::TGifAnime(const std::string& chemin, int largeur, int hauteur, TPaletteGif palette)
-    : chemin_(chemin), largeur_(largeur), hauteur_(hauteur), palette_(std::move(palette)) {
+    : TGifAnime(
+          [&] {
+              TSortieCommande fichier;
+              fichier.Chemin = chemin;
+              return fichier;
+          }(),
+          largeur, hauteur, std::move(palette)) {}
+
+TGifAnime::TGifAnime(const TSortieCommande& sortie, int largeur, int hauteur, TPaletteGif palette)
+    : sortie_(sortie), chemin_(sortie.Chemin), largeur_(largeur), hauteur_(hauteur),
+      palette_(std::move(palette)) {
+    const std::string& chemin = chemin_;
     if (largeur <= 0 || hauteur <= 0 || largeur > 0xFFFF || hauteur > 0xFFFF) EchecCreation(chemin);
-    fichier_ = std::make_unique<TFichierProvisoire>(chemin);
-    gif_ = std::make_unique<TGifEcriture>(fichier_->Descripteur(), chemin);
+    if (sortie_.Genre == TGenreSortie::Flux) {
+        gif_ = std::make_unique<TGifEcriture>(octets_, chemin);
+    } else {
+        fichier_ = std::make_unique<TFichierProvisoire>(chemin);
+        gif_ = std::make_unique<TGifEcriture>(fichier_->Descripteur(), chemin);
+    }
     GifFileType* g = gif_->Gif();
 
     std::array<GifColorType, 256> entrees{};
@@ -237,5 +252,8 @@ void TGifAnime::Terminer() {
     if (!gif_) return;
     gif_->Fermer();
     gif_.reset();
-    fichier_->Valider();
+    if (fichier_)
+        fichier_->Valider();
+    else
+        EcrireSortie(sortie_, octets_);
 }

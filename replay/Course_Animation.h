@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "SortiesCommande.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,10 +45,13 @@ class TFichierProvisoire;
 class TGifEcriture;
 
 // Writes frames as they come. The file appears under its name only once Terminer() has
-// written everything; a writer dropped before that leaves no file. Throws EFCreateError.
+// written everything; a writer dropped before that, or a program ended by SIGINT, SIGTERM
+// or SIGHUP meanwhile, leaves no file. A stream output (a pipe, a terminal) gets the whole
+// film at Terminer(), so that it never holds half of one. Throws EFCreateError.
 class TGifAnime {
   public:
     TGifAnime(const std::string& chemin, int largeur, int hauteur, TPaletteGif palette);
+    TGifAnime(const TSortieCommande& sortie, int largeur, int hauteur, TPaletteGif palette);
     ~TGifAnime();
     TGifAnime(const TGifAnime&) = delete;
     TGifAnime& operator=(const TGifAnime&) = delete;
@@ -62,10 +66,12 @@ class TGifAnime {
     void EcrireImage(int gauche, int haut, int largeur, int hauteur, int centiemes,
                      const TBitmap& image, bool transparence);
 
+    TSortieCommande sortie_;
     std::string chemin_;
     int largeur_, hauteur_;
     TPaletteGif palette_;
     std::unique_ptr<TFichierProvisoire> fichier_;
+    std::string octets_; // the film of a stream output
     std::unique_ptr<TGifEcriture> gif_;
     TBitmap precedente_;
     std::size_t images_ = 0;

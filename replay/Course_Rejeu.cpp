@@ -2,6 +2,7 @@
 #include "Course_Rejeu.h"
 
 #include "Course_ChargementCircuit.h"
+#include "Course_FichiersCircuit.h"
 #include "EcritureSure.h"
 #include "ImageLecture.h"
 
@@ -191,37 +192,44 @@ std::string Sha256(std::string_view octets) {
     return h.toHex().toStdString();
 }
 
-std::string CheminImagePiste(const std::string& fichierPiste, const std::string& nomImage) {
-    // As the loader does: the track file's folder (before its last "\" or "/"), then "\".
-    const std::size_t p = fichierPiste.find_last_of("\\/");
-    const std::string dossier = p == std::string::npos ? std::string() : fichierPiste.substr(0, p);
-    return CheminNatif(dossier.empty() ? nomImage : dossier + "\\" + nomImage);
-}
-
-TEmpreintePiste EmpreintePiste(const std::string& fichierPiste) {
+TPisteLue::TPisteLue(const std::string& fichierPiste)
+    : chemin_(fichierPiste), lectures_(std::make_unique<TLecturesFigees>(TailleMaxHachee)) {
+    const TPorteeLectures portee(lectures_.get());
     std::string contenu;
     if (LireFichierBinaire(CheminNatif(fichierPiste), contenu, TailleMaxHachee) !=
         TResultatLecture::Lu)
-        throw ERejeuIllisible("Impossible de lire la piste " + fichierPiste);
-    TEmpreintePiste e;
-    e.Fichier = NomDeBase(fichierPiste);
-    e.Sha256 = Sha256(contenu);
-    // The lines as the loader reads them; a later "image" or "zones" line replaces an
-    // earlier one.
-    for (const std::string_view brute : DecouperLignes(contenu)) {
-        const std::string ligne = RetirerCommentaire(std::string(brute));
-        const std::string cle = TexteAvant(" ", ligne);
-        if (cle == "image") e.Image.Nom = TexteApresDernier("image ", ligne);
-        if (cle == "zones") e.Zones.Nom = TexteApresDernier("zones ", ligne);
+        return;
+    lisible_ = true;
+    empreinte_.Fichier = NomDeBase(fichierPiste);
+    empreinte_.Sha256 = Sha256(contenu);
+    // Every image line loads its file: all of them are read now, though a later line of a
+    // key replaces an earlier one in the track.
+    for (const TImageNommee& image : ImagesNommees(contenu)) {
+        (image.Zones ? empreinte_.Zones : empreinte_.Image).Nom = image.Nom;
+        lectures_->Lire(CheminImageCircuit(fichierPiste, image.Nom));
     }
-    for (TImagePiste* image : {&e.Image, &e.Zones}) {
+    for (TImagePiste* image : {&empreinte_.Image, &empreinte_.Zones}) {
         if (image->Nom.empty()) continue;
-        std::string octets;
-        const bool lu = LireFichierBinaire(CheminImagePiste(fichierPiste, image->Nom), octets,
-                                           TailleMaxHachee) == TResultatLecture::Lu;
-        image->Sha256 = lu ? Sha256(octets) : ImageAbsente;
+        const auto lue = lectures_->Lire(CheminImageCircuit(fichierPiste, image->Nom));
+        image->Sha256 = lue->Ouverture == TResultatLecture::Lu && !lue->Suite ? Sha256(lue->Octets)
+                                                                              : ImageAbsente;
     }
-    return e;
+}
+
+const TEmpreintePiste& TPisteLue::Empreinte() const {
+    if (!lisible_) throw ERejeuIllisible("Impossible de lire la piste " + chemin_);
+    return empreinte_;
+}
+
+std::vector<TIdentiteFichier> TPisteLue::Identites() const {
+    std::vector<TIdentiteFichier> identites;
+    for (const auto& [chemin, fichier] : lectures_->Fichiers())
+        if (fichier->Identite) identites.push_back(*fichier->Identite);
+    return identites;
+}
+
+TEmpreintePiste EmpreintePiste(const std::string& fichierPiste) {
+    return TPisteLue(fichierPiste).Empreinte();
 }
 
 std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
@@ -246,8 +254,9 @@ std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
 }
 
 void EcrireRejeu(const std::string& chemin, const TEmpreintePiste& piste,
-                 const TEnteteRejeu& entete, const TJournalCourse& journal) {
-    EcrireFichierSur(chemin, TexteRejeu(piste, entete, journal.Coups()));
+                 const TEnteteRejeu& entete, const TJournalCourse& journal,
+                 TRemplacement remplacement) {
+    EcrireFichierSur(chemin, TexteRejeu(piste, entete, journal.Coups()), remplacement);
 }
 
 void EcrireRejeu(const std::string& chemin, const std::string& fichierPiste,

@@ -19,7 +19,9 @@
 
 #include "Course_Classement.h"
 #include "Course_Journal.h"
+#include "EcritureSure.h"
 #include "Erreurs.h"
+#include "Fichiers.h"
 
 #include <cstddef>
 #include <functional>
@@ -70,13 +72,32 @@ struct TEmpreintePiste {
     friend bool operator==(const TEmpreintePiste&, const TEmpreintePiste&) = default;
 };
 
-// The footprint of a track file named as the game names it (relative to the current
-// folder, "\" or "/" between folders). Its images are found as the game's loader finds
-// them: the last "image" and "zones" lines, relative to the track file's folder. Throws
-// ERejeuIllisible when the track file cannot be read.
+// A track file and every image that it names, each read once, now: the footprint, the
+// check of a replay and the load of the track all come from these bytes, whatever happens
+// to the files meanwhile. The track file is named as the game names it (relative to the
+// current folder, "\" or "/" between folders); its images are found as the game's loader
+// finds them (CheminImageCircuit).
+class TPisteLue {
+  public:
+    explicit TPisteLue(const std::string& fichierPiste);
+    const std::string& Chemin() const { return chemin_; }
+    // The last "image" and "zones" lines and the SHA-256 of the files. Throws
+    // ERejeuIllisible when the track file could not be read.
+    const TEmpreintePiste& Empreinte() const;
+    // Every file read, for outputs that must not be one of them.
+    std::vector<TIdentiteFichier> Identites() const;
+    // The bytes read, to be put in place of the files while the track loads.
+    TLecturesFigees& Lectures() const { return *lectures_; }
+
+  private:
+    std::string chemin_;
+    std::unique_ptr<TLecturesFigees> lectures_;
+    bool lisible_ = false;
+    TEmpreintePiste empreinte_;
+};
+
+// The footprint of the track file as it is now (TPisteLue(fichierPiste).Empreinte()).
 TEmpreintePiste EmpreintePiste(const std::string& fichierPiste);
-// The path of an image that a track file names, as the loader resolves it.
-std::string CheminImagePiste(const std::string& fichierPiste, const std::string& nomImage);
 
 // One click of a replay, with the line it came from.
 struct TClicRejeu {
@@ -104,8 +125,11 @@ std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
 // track file cannot be read.
 void EcrireRejeu(const std::string& chemin, const std::string& fichierPiste,
                  const TEnteteRejeu& entete, const TJournalCourse& journal);
+// The same with the footprint taken when the race loaded its track; with
+// TRemplacement::Interdit, EFichierExistant when a file is at that name.
 void EcrireRejeu(const std::string& chemin, const TEmpreintePiste& piste,
-                 const TEnteteRejeu& entete, const TJournalCourse& journal);
+                 const TEnteteRejeu& entete, const TJournalCourse& journal,
+                 TRemplacement remplacement = TRemplacement::Permis);
 // The name with ".vlr" appended unless it already ends with it (in any case).
 std::string AvecExtensionRejeu(const std::string& nom);
 
@@ -122,10 +146,13 @@ std::string TrouverPiste(const std::string& cheminRejeu, const std::string& fich
                          const std::string& dossierPistes = {});
 // Throws ERejeuRefuse, naming the line and the file, when the track file or one of its
 // images is not the one recorded.
-void VerifierEmpreinte(const TRejeu& rejeu, const std::string& cheminPiste);
-// Loads the track with the game's loader as a fresh program would, without touching the
-// loader's state (saved and put back). Boxes the loader shows are recorded in `messages`,
-// never shown. Throws ERejeuRefuse when the track does not load or has no zone map.
+void VerifierEmpreinte(const TRejeu& rejeu, const TPisteLue& piste);
+// Loads the track from the bytes read, with the game's loader as a fresh program would,
+// without touching the loader's state (saved and put back). Boxes the loader shows are
+// recorded in `messages`, never shown. Throws ERejeuRefuse when the track does not load or
+// has no zone map.
+TRenseignementCircuit ChargerPisteRejeu(const TPisteLue& piste, std::vector<std::string>& messages);
+// The same for the track file at `cheminPiste`, read now.
 TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
                                         std::vector<std::string>& messages);
 
@@ -156,6 +183,7 @@ struct TRejeuVerifie {
     std::vector<std::string> MessagesChargement;
     TCourseRejouee Course;
 };
-// All of it: reads the file, finds and checks the track, loads it and replays every move.
+// All of it: reads the file, finds the track, reads it once, checks it and loads it from
+// those bytes, and replays every move.
 TRejeuVerifie VerifierRejeu(const std::string& cheminRejeu, const std::string& dossierPistes = {},
                             const TSuiviRejeu& suivi = {});

@@ -2,6 +2,7 @@
 // program would, and every click replayed through the engine's own rules.
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
+#include "Course_FichiersCircuit.h"
 #include "Course_Moteur.h"
 #include "Course_Rejeu.h"
 
@@ -46,7 +47,7 @@ void ComparerImage(const TImagePiste& enregistree, const TImagePiste& actuelle, 
                    const char* quoi, const std::string& cheminPiste) {
     if (enregistree == actuelle) return;
     const std::string chemin =
-        CheminImagePiste(cheminPiste, actuelle.Nom.empty() ? enregistree.Nom : actuelle.Nom);
+        CheminImageCircuit(cheminPiste, actuelle.Nom.empty() ? enregistree.Nom : actuelle.Nom);
     if (actuelle.Sha256 == ImageAbsente)
         Refus(ligne, std::string(quoi) + " de la piste est introuvable ou illisible : " + chemin);
     Refus(ligne, std::string(quoi) + " de la piste a changé depuis l'enregistrement : " + chemin);
@@ -85,10 +86,11 @@ std::string TrouverPiste(const std::string& cheminRejeu, const std::string& fich
     return chemin.string();
 }
 
-void VerifierEmpreinte(const TRejeu& rejeu, const std::string& cheminPiste) {
+void VerifierEmpreinte(const TRejeu& rejeu, const TPisteLue& piste) {
+    const std::string& cheminPiste = piste.Chemin();
     TEmpreintePiste actuelle;
     try {
-        actuelle = EmpreintePiste(cheminPiste);
+        actuelle = piste.Empreinte();
     } catch (const ERejeuIllisible&) {
         Refus(LignePiste, "la piste " + cheminPiste + " ne peut pas être lue");
     }
@@ -99,8 +101,11 @@ void VerifierEmpreinte(const TRejeu& rejeu, const std::string& cheminPiste) {
     ComparerImage(rejeu.Piste.Zones, actuelle.Zones, LigneZones, "la carte des zones", cheminPiste);
 }
 
-TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
+TRenseignementCircuit ChargerPisteRejeu(const TPisteLue& piste,
                                         std::vector<std::string>& messages) {
+    const std::string& cheminPiste = piste.Chemin();
+    // The loader reads the bytes that the footprint was taken from, not the files again.
+    const TPorteeLectures lectures(&piste.Lectures());
     TChargeurPreserve chargeur;
     TBoiteMessageTemporaire boite;
     TRenseignementCircuit circuit;
@@ -115,6 +120,11 @@ TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
         Refus(LignePiste, "la piste " + cheminPiste +
                               " n'a pas de carte des zones : aucun coup ne peut être rejoué");
     return circuit;
+}
+
+TRenseignementCircuit ChargerPisteRejeu(const std::string& cheminPiste,
+                                        std::vector<std::string>& messages) {
+    return ChargerPisteRejeu(TPisteLue(cheminPiste), messages);
 }
 
 TCourseRejouee RejouerCoups(const TRenseignementCircuit& circuit, const TRejeu& rejeu,
@@ -182,8 +192,9 @@ TRejeuVerifie VerifierRejeu(const std::string& cheminRejeu, const std::string& d
     TRejeuVerifie v;
     v.Rejeu = LireRejeu(cheminRejeu);
     v.CheminPiste = TrouverPiste(cheminRejeu, v.Rejeu.Piste.Fichier, dossierPistes);
-    VerifierEmpreinte(v.Rejeu, v.CheminPiste);
-    const TRenseignementCircuit circuit = ChargerPisteRejeu(v.CheminPiste, v.MessagesChargement);
+    const TPisteLue piste(v.CheminPiste);
+    VerifierEmpreinte(v.Rejeu, piste);
+    const TRenseignementCircuit circuit = ChargerPisteRejeu(piste, v.MessagesChargement);
     v.Course = RejouerCoups(circuit, v.Rejeu, suivi);
     return v;
 }

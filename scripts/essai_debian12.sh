@@ -5,11 +5,66 @@
 # entry's command, screenshots of the launcher at that first start and of a race.
 # Usage: scripts/essai_debian12.sh PAQUET.deb [DOSSIER]   (DOSSIER: build-debian12/)
 # The system is kept in DOSSIER for another try; remove it with rm -rf once done.
+# The Debian mirror is the one this machine's apt uses, and so is its proxy: the trial runs
+# wherever apt works. MIROIR=URI chooses another mirror.
 set -euo pipefail
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The mirror of the first Debian release entry ("deb", a suite without "-": not the
+# security or updates entries) of apt's sources that debootstrap can use (http, https, ftp
+# or file): the deb822 files of sources.list.d first, then the one-line ones. Reads the
+# files named, or the machine's own.
+miroir_apt() {
+  local fichiers=("$@")
+  if [ ${#fichiers[@]} -eq 0 ]; then
+    fichiers=(/etc/apt/sources.list.d/*.sources /etc/apt/sources.list /etc/apt/sources.list.d/*.list)
+  fi
+  local f
+  for f in "${fichiers[@]}"; do
+    [ -r "$f" ] || continue
+    case "$f" in
+    *.sources)
+      # One stanza a paragraph; a field may go on over lines that begin with a blank.
+      awk 'function fin() {
+             if (types ~ /(^| )deb( |$)/ && enabled !~ /^(no|false)$/ && suites ~ /(^| )[^ -]+( |$)/) {
+               n = split(uris, u, " "); for (i = 1; i <= n; ++i) print u[i]
+             }
+             types = uris = suites = enabled = ""; champ = ""
+           }
+           /^#/ { next }
+           /^[ \t]*$/ { fin(); next }
+           /^[ \t]/ { v = $0; sub(/^[ \t]+/, "", v); if (champ == "uris") uris = uris " " v; else if (champ == "suites") suites = suites " " v; next }
+           { cle = tolower($1); sub(/:$/, "", cle); v = $0; sub(/^[^:]*:[ \t]*/, "", v); champ = cle
+             if (cle == "types") types = v; else if (cle == "uris") uris = v
+             else if (cle == "suites") suites = v; else if (cle == "enabled") enabled = tolower(v) }
+           END { fin() }' "$f"
+      ;;
+    *)
+      # deb [options] URI SUITE COMPONENTS...
+      sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" |
+        awk '$1 == "deb" && $3 !~ /-/ { print $2 }'
+      ;;
+    esac
+  done | grep -E -m1 '^(https?|ftp|file):' || true
+}
+
+# A sourced script (the tests) takes the function and stops here.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 paquet=$(realpath "$1")
 ch=$(realpath -m "${2:-$racine/build-debian12}")
-[ -d "$ch/usr" ] || debootstrap --variant=minbase bookworm "$ch" http://deb.debian.org/debian
+if [ ! -d "$ch/usr" ]; then
+  miroir=${MIROIR:-$(miroir_apt)}
+  [ -n "$miroir" ] || {
+    echo "aucun miroir Debian dans les sources d'apt : donnez-en un, MIROIR=URI $0 ..." >&2
+    exit 1
+  }
+  # apt's own proxy, unless one is set already.
+  eval "$(apt-config shell mandataire Acquire::http::Proxy 2>/dev/null || true)"
+  if [ -n "${mandataire:-}" ] && [ -z "${http_proxy:-}" ]; then export http_proxy=$mandataire; fi
+  echo "== debootstrap depuis $miroir"
+  debootstrap --variant=minbase bookworm "$ch" "$miroir"
+fi
 
 xpid="" jeu=""
 finir() {

@@ -1,12 +1,16 @@
 // Report formats and the command line: arguments, progress on stderr, exit status.
 #include "Verifier_Sortie.h"
 
+#include "Course_ChargementCircuit.h"
+#include "Course_FichiersCircuit.h"
 #include "ImageEcriture.h"
+#include "SortiesCommande.h"
 #include "Verifier_Trace.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 const char* NomGravite(TGravite gravite) {
@@ -22,6 +26,18 @@ const char* NomGravite(TGravite gravite) {
 }
 
 namespace {
+
+// The files that checking `fichier` reads: the track file and every image its lines name.
+std::vector<TIdentiteFichier> EntreesCircuit(const std::string& fichier) {
+    std::vector<TIdentiteFichier> entrees;
+    if (const auto piste = IdentiteFichier(fichier)) entrees.push_back(*piste);
+    std::string contenu;
+    if (LireFichierBinaire(fichier, contenu, TailleMaxCircuit) == TResultatLecture::Lu)
+        for (const TImageNommee& image : ImagesNommees(contenu))
+            if (const auto i = IdentiteFichier(CheminImageCircuit(fichier, image.Nom)))
+                entrees.push_back(*i);
+    return entrees;
+}
 
 std::string Echapper(const std::string& s) {
     std::string r;
@@ -85,10 +101,12 @@ std::string RapportJSON(const std::vector<TRapportCircuit>& rapports) {
               << "\", \"message\": \"" << Echapper(c.Message) << '"';
             if (c.Code == "par" && r.Par) {
                 // The lap itself: its length, whether it is proved, and its clicks.
-                s << ", \"coups\": " << *r.Par << ", \"prouve\": " << (r.ParProuve ? "true" : "false")
+                s << ", \"coups\": " << *r.Par
+                  << ", \"prouve\": " << (r.ParProuve ? "true" : "false")
                   << ", \"au_moins\": " << r.ParMinimum << ", \"clics\": [";
                 for (std::size_t k = 0; k < r.LigneIdeale.size(); ++k)
-                    s << (k ? ", " : "") << '[' << r.LigneIdeale[k].X << ", " << r.LigneIdeale[k].Y << ']';
+                    s << (k ? ", " : "") << '[' << r.LigneIdeale[k].X << ", " << r.LigneIdeale[k].Y
+                      << ']';
                 s << ']';
             }
             s << '}';
@@ -163,6 +181,19 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
         erreurs << "virolac-verifier : --trace ne vaut que pour un seul fichier\n" << Usage;
         return 2;
     }
+    // The picture's name is checked before the search, which may take long: never over the
+    // track or its images, never a folder.
+    std::optional<TSortieCommande> sortieTrace;
+    if (!trace.empty()) {
+        try {
+            const std::vector<TSortieCommande> sorties = ExaminerSorties({trace});
+            RefuserEntrees(sorties, EntreesCircuit(fichiers.front()));
+            sortieTrace = sorties.front();
+        } catch (const std::exception& e) {
+            erreurs << "virolac-verifier : " << e.what() << '\n';
+            return 2;
+        }
+    }
     std::vector<TRapportCircuit> rapports;
     for (const std::string& f : fichiers) {
         if (options.ChercherTour)
@@ -178,7 +209,8 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             return std::max(CodeSortie(rapports), 1);
         }
         try {
-            EnregistrerPNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace);
+            EcrireSortie(*sortieTrace,
+                         OctetsPNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace));
         } catch (const std::exception& e) {
             erreurs << "virolac-verifier : " << e.what() << '\n';
             return 2;

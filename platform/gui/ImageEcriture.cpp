@@ -117,6 +117,10 @@ void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {
 }
 
 void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
+    EcrireFichierSur(chemin, OctetsPNG(image, chemin));
+}
+
+std::string OctetsPNG(const TBitmap& image, const std::string& chemin) {
     if (image.Vide()) EchecCreation(chemin);
     // The bitmap's words are RGBX8888 already: Qt encodes them without a conversion pass.
     const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(), image.Height(),
@@ -125,5 +129,5 @@ void EnregistrerPNG(const TBitmap& image, const std::string& chemin) {
     QBuffer tampon(&octets);
     tampon.open(QIODevice::WriteOnly);
     if (!vue.save(&tampon, "PNG")) EchecCreation(chemin);
-    EcrireFichierSur(chemin, octets.constData(), static_cast<std::size_t>(octets.size()));
+    return octets.toStdString();
 }

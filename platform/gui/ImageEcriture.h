@@ -18,6 +18,9 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
 
 // Lossless PNG (24 bits a pixel): the colours are kept exactly.
 void EnregistrerPNG(const TBitmap& image, const std::string& chemin);
+// The bytes of that PNG file, for an output written some other way (`chemin` names it in
+// the error).
+std::string OctetsPNG(const TBitmap& image, const std::string& chemin);
 
 // One LZW-coded image whose colours are reduced to the 216-colour cube, no dithering.
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin);

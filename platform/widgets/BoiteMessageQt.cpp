@@ -59,6 +59,16 @@ void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& t
         boite.addButton(QStringLiteral("Ne pas enregistrer"), QMessageBox::DestructiveRole);
         boite.setEscapeButton(boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole));
         break;
+    case TGenreMessage::Confirmation: {
+        boite.setWindowTitle(QStringLiteral("Virolac"));
+        boite.setIcon(QMessageBox::Question);
+        boite.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+        // Enter or Escape keeps what is there.
+        QPushButton* non = boite.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+        boite.setDefaultButton(non);
+        boite.setEscapeButton(non);
+        break;
+    }
     }
 }
 
@@ -66,6 +76,13 @@ void TBoiteMessageQt::Afficher(TGenreMessage genre, const std::string& texte) {
     QMessageBox boite(QApplication::activeWindow());
     PreparerBoite(boite, genre, texte);
     boite.exec();
+}
+
+bool TBoiteMessageQt::Confirmer(const std::string& texte) {
+    QMessageBox boite(QApplication::activeWindow());
+    PreparerBoite(boite, TGenreMessage::Confirmation, texte);
+    boite.exec();
+    return boite.buttonRole(boite.clickedButton()) == QMessageBox::YesRole;
 }
 
 TReponseQuestion TBoiteMessageQt::Questionner(const std::string& texte) {

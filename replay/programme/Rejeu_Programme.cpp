@@ -7,7 +7,9 @@
 #include "Course_Traces.h"
 #include "ImageEcriture.h"
 #include "Nombres.h"
+#include "SortiesCommande.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <memory>
@@ -87,7 +89,8 @@ std::optional<TArguments> Analyser(const std::vector<std::string>& arguments,
                                               : nullptr;
         if (valeur != nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                message = x + " attend un nom de fichier ou de dossier";
+                message = x + (x == "--pistes" ? " attend un nom de dossier"
+                                               : " attend un nom de fichier");
                 return std::nullopt;
             }
             *valeur = arguments[++i];
@@ -158,6 +161,17 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         return 2;
     }
     try {
+        // The outputs first: what each one is, and none twice nor over the replay.
+        std::vector<std::string> noms;
+        for (const std::string* nom : {&a->Gif, &a->Png})
+            if (!nom->empty()) noms.push_back(*nom);
+        const std::vector<TSortieCommande> sorties = ExaminerSorties(noms);
+        const auto sortieDe = [&](const std::string& nom) {
+            return *std::find_if(sorties.begin(), sorties.end(),
+                                 [&](const TSortieCommande& s) { return s.Chemin == nom; });
+        };
+        if (const auto rejeu = IdentiteFichier(a->Fichier)) RefuserEntrees(sorties, {*rejeu});
+
         std::unique_ptr<TGifAnime> gif;
         std::size_t coupsAnnonces = 0;
         int numero = 0;
@@ -174,7 +188,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
             if (a->Gif.empty()) return;
             if (!gif)
                 gif = std::make_unique<TGifAnime>(
-                    a->Gif, LargeurRendu, HauteurRendu,
+                    sortieDe(a->Gif), LargeurRendu, HauteurRendu,
                     TPaletteGif(partie.Circuit.Image.get(),
                                 CouleursDessinees(partie.NombreJoueurs())));
             const int duree = coup == nullptr                 ? DureeDepart
@@ -186,9 +200,13 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         lu = LireRejeu(a->Fichier);
         coupsAnnonces = lu.Coups.size();
         const std::string cheminPiste = TrouverPiste(a->Fichier, lu.Piste.Fichier, a->Pistes);
-        VerifierEmpreinte(lu, cheminPiste);
+        // One reading of the track and its images serves the check, the load and the
+        // outputs' own check, which comes before anything is drawn.
+        const TPisteLue piste(cheminPiste);
+        RefuserEntrees(sorties, piste.Identites());
+        VerifierEmpreinte(lu, piste);
         std::vector<std::string> messages;
-        const TRenseignementCircuit circuit = ChargerPisteRejeu(cheminPiste, messages);
+        const TRenseignementCircuit circuit = ChargerPisteRejeu(piste, messages);
         for (const std::string& m : messages)
             erreurs << "virolac-rejeu : avertissement : " << m << '\n';
 
@@ -204,7 +222,8 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                << "\n\n";
 
         const TCourseRejouee course = RejouerCoups(circuit, lu, suivi);
-        if (!a->Png.empty()) EnregistrerPNG(ImagePlateau(*course.Partie, coups), a->Png);
+        if (!a->Png.empty())
+            EcrireSortie(sortieDe(a->Png), OctetsPNG(ImagePlateau(*course.Partie, coups), a->Png));
         if (gif) gif->Terminer();
 
         sortie << "\nClassement après " << Compte(static_cast<int>(coups.size()), "coup") << " :\n";

@@ -1,14 +1,18 @@
 // The per-user tracks folder: where it is, its first filling, never a user's file replaced.
 #include "DossierDeTest.h"
 #include "DossierPistes.h"
+#include "EtatEntree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,18 +29,19 @@ std::string Lire(const fs::path& chemin) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// A scratch root with a bundled folder like the installed one: two tracks (one .CIR), their
-// images, and a subfolder, which is not copied.
+// A scratch root with a bundled folder like the installed one: two tracks (one .CIR), the
+// images they name, and a subfolder, which is not copied.
 class DossierPistes : public ::testing::Test {
   protected:
     void SetUp() override {
         racine_ = NouveauDossierDeTest("virolac-test");
         fournies_ = racine_ / "usr/share/games/virolac";
         dossier_ = racine_ / "donnees/virolac/pistes";
-        Ecrire(fournies_ / "ovale.pcr", "nom Ovale\r\nimage ovale.bmp\r\n");
+        Ecrire(fournies_ / "ovale.pcr",
+               "nom Ovale\r\nimage ovale.bmp\r\nzones ovale_zones.gif ; GIF\r\n");
         Ecrire(fournies_ / "ovale.bmp", "BM ovale");
         Ecrire(fournies_ / "ovale_zones.gif", "GIF89a ovale");
-        Ecrire(fournies_ / "lac.CIR", "nom Lac\r\n");
+        Ecrire(fournies_ / "lac.CIR", "nom Lac\r\nimage lac.bmp\r\nzones lac.bmp\r\n");
         Ecrire(fournies_ / "lac.bmp", "BM lac");
         Ecrire(fournies_ / "sous-dossier" / "autre.pcr", "nom Autre\r\n");
     }
@@ -78,38 +83,133 @@ TEST(DossierPistesUtilisateur, OptionDuMenu) {
 }
 
 TEST_F(DossierPistes, PremierLancementCreeEtCopieImagesPuisPistes) {
-    const std::vector<std::string> copies = PreparerDossierPistes(dossier_, fournies_);
-    // Images first, tracks last: an interrupted copy leaves no track without its images.
-    const std::vector<std::string> attendu = {"lac.bmp", "ovale.bmp", "ovale_zones.gif", "lac.CIR",
+    const std::vector<std::string> copies = PreparerDossierPistes(dossier_, fournies_).Copies;
+    // Each track after its images: an interrupted copy leaves no track without its images.
+    const std::vector<std::string> attendu = {"lac.bmp", "lac.CIR", "ovale.bmp", "ovale_zones.gif",
                                               "ovale.pcr"};
     EXPECT_EQ(copies, attendu);
     for (const std::string& nom : attendu)
         EXPECT_EQ(Lire(dossier_ / nom), Lire(fournies_ / nom)) << nom;
     EXPECT_FALSE(fs::exists(dossier_ / "sous-dossier"));
-    // Once it holds tracks the folder is the user's: a deleted track stays deleted.
+    // The list beside the folder holds both tracks: a deleted track stays deleted.
+    EXPECT_NE(Lire(RegistrePistesFournies(dossier_)).find("\nlac.CIR\novale.pcr\n"),
+              std::string::npos);
     fs::remove(dossier_ / "ovale.pcr");
-    EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).empty());
+    EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).Copies.empty());
     EXPECT_FALSE(fs::exists(dossier_ / "ovale.pcr"));
+}
+
+// A new version of the game brings a track: it comes at the next start, beside the user's
+// own tracks; the deleted one does not come back.
+TEST_F(DossierPistes, UneNouvellePisteFournieArriveSeule) {
+    PreparerDossierPistes(dossier_, fournies_);
+    fs::remove(dossier_ / "lac.CIR");
+    Ecrire(dossier_ / "ma_piste.pcr", "nom Ma piste\r\n");
+    Ecrire(fournies_ / "dune.pcr", "nom Dune\r\nimage dune.gif\r\nzones dune.gif\r\n");
+    Ecrire(fournies_ / "dune.gif", "GIF89a dune");
+    const std::vector<std::string> attendu = {"dune.gif", "dune.pcr"};
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies, attendu);
+    EXPECT_FALSE(fs::exists(dossier_ / "lac.CIR"));
+    EXPECT_EQ(Lire(dossier_ / "ma_piste.pcr"), "nom Ma piste\r\n");
+    EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).Copies.empty());
+}
+
+// A folder filled by an older version, before the list: a bundled track of which the folder
+// holds a trace (here the images of a deleted track) was there once and stays deleted; a
+// track never there comes.
+TEST_F(DossierPistes, UnDossierDAvantLaListe) {
+    Ecrire(dossier_ / "lac.bmp", "BM lac");
+    Ecrire(dossier_ / "ma_piste.pcr", "nom Ma piste\r\n");
+    ASSERT_FALSE(fs::exists(RegistrePistesFournies(dossier_)));
+    const std::vector<std::string> attendu = {"ovale.bmp", "ovale_zones.gif", "ovale.pcr"};
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies, attendu);
+    EXPECT_FALSE(fs::exists(dossier_ / "lac.CIR"));
+    const std::string liste = Lire(RegistrePistesFournies(dossier_));
+    EXPECT_NE(liste.find("\nlac.CIR\n"), std::string::npos) << liste;
+    EXPECT_NE(liste.find("\novale.pcr\n"), std::string::npos) << liste;
+}
+
+// Stopped after the images of a track: the next start copies its track file, not the images
+// again.
+TEST_F(DossierPistes, UneCopieInterrompueReprend) {
+    Ecrire(RegistrePistesFournies(dossier_), "lac.CIR\n");
+    Ecrire(dossier_ / "ovale.bmp", "BM ovale");
+    const std::vector<std::string> attendu = {"ovale_zones.gif", "ovale.pcr"};
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies, attendu);
 }
 
 TEST_F(DossierPistes, JamaisUnFichierDeLUtilisateurRemplace) {
     // A folder made by hand, with an image of the user's under a bundled name: the tracks
     // come, the image stays the user's.
     Ecrire(dossier_ / "ovale.bmp", "mon ovale");
-    const std::vector<std::string> copies = PreparerDossierPistes(dossier_, fournies_);
+    const std::vector<std::string> copies = PreparerDossierPistes(dossier_, fournies_).Copies;
     EXPECT_EQ(std::count(copies.begin(), copies.end(), "ovale.bmp"), 0);
     EXPECT_EQ(Lire(dossier_ / "ovale.bmp"), "mon ovale");
     EXPECT_EQ(Lire(dossier_ / "ovale.pcr"), Lire(fournies_ / "ovale.pcr"));
 }
 
-TEST_F(DossierPistes, UnePisteDeLUtilisateurSuffitPourNeRienCopier) {
+// A track of the user's is no reason to keep the bundled ones away; it stays as it is.
+TEST_F(DossierPistes, UnePisteDeLUtilisateurResteAuMilieuDesPistesFournies) {
     Ecrire(dossier_ / "ma_piste.Pcr", "nom Ma piste\r\n");
-    EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).empty());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 1);
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies.size(), 5u);
+    EXPECT_EQ(Lire(dossier_ / "ma_piste.Pcr"), "nom Ma piste\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossier_), fs::directory_iterator()), 6);
+}
+
+// A bundled name taken by something that is not a file the user may have as a file: it
+// stays exactly as it was, one warning names it, the rest is copied.
+TEST_F(DossierPistes, UnNomPrisParAutreChoseQuUnFichierResteTelQuel) {
+    struct Cas {
+        const char* quoi;
+        std::function<void(const fs::path&)> faire;
+    };
+    const bool root = ::geteuid() == 0;
+    std::vector<Cas> cas = {
+        {"dossier vide", [](const fs::path& p) { fs::create_directory(p); }},
+        {"dossier plein",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             Ecrire(p / "garde.txt", "à moi");
+         }},
+        {"lien vers un dossier",
+         [&](const fs::path& p) {
+             fs::create_directories(racine_ / "donnees" / "ailleurs");
+             fs::create_directory_symlink(racine_ / "donnees" / "ailleurs", p);
+         }},
+        {"lien vers rien", [](const fs::path& p) { fs::create_symlink("absent.bmp", p); }},
+        {"boucle de liens", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+        {"tube", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    // A device node can be made only by root; it is made here, never touched elsewhere.
+    if (root)
+        cas.push_back({"périphérique", [](const fs::path& p) {
+                           ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                       }});
+    for (const char* nom : {"lac.bmp", "lac.CIR"})
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::string(nom) + " : " + c.quoi);
+            fs::remove_all(racine_ / "donnees");
+            fs::create_directories(dossier_);
+            const fs::path pris = dossier_ / nom;
+            c.faire(pris);
+            const std::string avant = EtatEntree(pris);
+            const TPreparationPistes p = PreparerDossierPistes(dossier_, fournies_);
+            EXPECT_EQ(EtatEntree(pris), avant);
+            ASSERT_EQ(p.Avertissements.size(), 1u);
+            EXPECT_EQ(p.Avertissements[0], "« " + pris.string() +
+                                               " » n'est pas un fichier : il reste tel quel et le "
+                                               "fichier fourni de ce nom n'est pas copié.");
+            EXPECT_EQ(std::count(p.Copies.begin(), p.Copies.end(), nom), 0);
+            EXPECT_EQ(p.Copies.size(), 4u);
+            EXPECT_EQ(Lire(dossier_ / "ovale.pcr"), Lire(fournies_ / "ovale.pcr"));
+            // Told once: the track is on the list, the next start is silent.
+            EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).Avertissements.empty());
+            EXPECT_EQ(EtatEntree(pris), avant);
+        }
 }
 
 TEST_F(DossierPistes, SansPistesFourniesLeDossierEstCreeVide) {
-    EXPECT_TRUE(PreparerDossierPistes(dossier_, racine_ / "absent").empty());
+    EXPECT_TRUE(PreparerDossierPistes(dossier_, racine_ / "absent").Copies.empty());
     EXPECT_TRUE(fs::is_directory(dossier_));
 }
 

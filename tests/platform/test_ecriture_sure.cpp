@@ -1,5 +1,6 @@
 // A save leaves what the user had as it was: links stay links, permission bits stay, and a
-// folder where no new file can be made still takes the save of a file it holds.
+// folder where no new file can be made still takes the save of a file it holds, which keeps
+// its old bytes when that write fails.
 #include "DossierDeTest.h"
 #include "Erreurs.h"
 #include "ImageEcriture.h"
@@ -7,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -39,9 +42,7 @@ TBitmap Dessin() {
 
 class EcritureSure : public ::testing::TestWithParam<TFormat> {
   protected:
-    void SetUp() override {
-        dossier_ = NouveauDossierDeTest("virolac-ecriture");
-    }
+    void SetUp() override { dossier_ = NouveauDossierDeTest("virolac-ecriture"); }
     void TearDown() override {
         fs::permissions(dossier_, fs::perms::owner_all);
         fs::remove_all(dossier_);
@@ -167,6 +168,58 @@ TEST_P(EcritureSure, SansDroitDeCreerNiDEcrireLErreurEstLaMeme) {
     EXPECT_EQ(WEXITSTATUS(statut), 0);
     std::ifstream f(Chemin("a.img"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "ancien contenu");
+}
+
+// The same folder, and a save whose write stops midway (the disk full, here a file-size
+// limit): the file has its old bytes again, to the byte, and the error says so.
+TEST_P(EcritureSure, UneEcritureEnPlaceQuiEchoueRendLAncienContenu) {
+    // An old picture of a few hundred bytes; the new one is far larger than the limit.
+    const std::string ancien = "BM ancienne image " + std::string(300, 'x');
+    std::ofstream(Chemin("a.img"), std::ios::binary) << ancien;
+    ASSERT_EQ(::chmod(Chemin("a.img").c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dossier_, root ? fs::perms(0755) : fs::perms(0555));
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        // Beyond the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(4);
+        // Noise, so that a GIF of it is large too.
+        TBitmap grand(200, 150, clBlanc);
+        std::uint32_t alea = 12345;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                grand.SetPixel(x, y, (alea = alea * 1103515245u + 12345u) >> 8 & 0xFFFFFF);
+        try {
+            GetParam().ecrire(grand, Chemin("a.img"));
+        } catch (const EFCreateError& e) {
+            const std::string message = e.what();
+            if (::write(tube[1], message.data(), message.size()) < 0) ::_exit(5);
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    ::close(tube[1]);
+    std::string message;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        message.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    ASSERT_TRUE(WIFEXITED(statut));
+    ASSERT_EQ(WEXITSTATUS(statut), 0);
+    EXPECT_EQ(message, "Impossible de créer le fichier " + Chemin("a.img") +
+                           " : l'écriture n'a pas pu aller à son terme ; le fichier a retrouvé "
+                           "son contenu d'avant");
+    std::ifstream f(Chemin("a.img"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), ancien);
+    EXPECT_EQ(Entrees(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EcritureSure,

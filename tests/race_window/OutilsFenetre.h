@@ -1,7 +1,9 @@
-// Helpers of the race window tests: pixels of a grabbed window, track files and pictures.
+// Helpers of the race window tests: pixels of a grabbed window, track files and pictures,
+// the replay's save dialog answered by the test.
 #pragma once
 
 #include "Bitmap.h"
+#include "Course.h"
 
 #include <QColor>
 #include <QDir>
@@ -38,7 +40,8 @@ inline QColor CouleurImage(int x, int y) {
 inline QImage ImageColoree() {
     QImage image(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, CouleurImage(x, y));
+        for (int x = 0; x < 640; ++x)
+            image.setPixelColor(x, y, CouleurImage(x, y));
     return image;
 }
 
@@ -49,3 +52,39 @@ inline bool EntrerDansLeDossier(const QTemporaryDir& dossier, QString& initial) 
     initial = QDir::currentPath();
     return QDir::setCurrent(dossier.path()) && ImageColoree().save("image.bmp");
 }
+
+// The corridor of the race tests: a white board with a red finish bar from x 170 to 173;
+// cliffs (brown) above y 150 and below y 330.
+inline QImage ZonesCouloir() {
+    QImage zones(640, 480, QImage::Format_RGB32);
+    zones.fill(Qt::white);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (y < 150 || y > 330)
+                zones.setPixelColor(x, y, QColor(156, 99, 0));
+            else if (x >= 170 && x <= 173)
+                zones.setPixelColor(x, y, QColor(255, 0, 0));
+        }
+    return zones;
+}
+
+// Its track file, "zones.bmp" as zone map, the eight starts at x `xDepart` (at 130, 40
+// pixels before the bar: every car needs the same moves).
+inline QByteArray TexteCouloir(int xDepart = 130) {
+    QByteArray texte = "nom Couloir\nimage image.bmp\nzones zones.bmp\n"
+                       "effet $00639C 1 0 0 0\neffet $0000FF 4 1 0 0\nnb_checkpoints 1\n";
+    for (int k = 1; k <= 8; ++k)
+        texte += "depart " + QByteArray::number(k) + " " + QByteArray::number(xDepart) + " " +
+                 QByteArray::number(160 + 20 * k) + "\n";
+    return texte;
+}
+
+// The replay's save dialog, answering with the name given.
+class TDialogueFixe : public TDialogueRejeu {
+  public:
+    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
+    std::optional<std::string> Nom(QWidget*) override { return nom_; }
+
+  private:
+    std::string nom_;
+};

@@ -121,6 +121,43 @@ class TestBoiteMessage : public QObject {
         QCOMPARE(textes, (QStringList{"Annuler", "Enregistrer", "Ne pas enregistrer"}));
     }
 
+    void confirmation_data() {
+        QTest::addColumn<int>("touche"); // 0: a click on the button named
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<bool>("accord");
+        QTest::newRow("Oui") << 0 << "Oui" << true;
+        QTest::newRow("Non") << 0 << "Non" << false;
+        QTest::newRow("Entrée") << int(Qt::Key_Return) << "" << false;
+        QTest::newRow("Echap") << int(Qt::Key_Escape) << "" << false;
+    }
+
+    // The question before a file is replaced: "Oui" and "Non", and a key that is not a
+    // click on "Oui" keeps the file.
+    void confirmation() {
+        QFETCH(int, touche);
+        QFETCH(QString, bouton);
+        QFETCH(bool, accord);
+        QStringList textes;
+        QString titre, texte;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            titre = b->windowTitle();
+            texte = b->text();
+            for (QAbstractButton* a : b->buttons())
+                textes << a->text();
+            if (touche != 0) return QTest::keyClick(b, Qt::Key(touche));
+            for (QAbstractButton* a : b->buttons())
+                if (a->text() == bouton) return a->click();
+        });
+        QCOMPARE(TBoiteMessageQt().Confirmer("Le fichier course.vlr existe déjà. Le remplacer ?"),
+                 accord);
+        QCOMPARE(titre, QStringLiteral("Virolac"));
+        QCOMPARE(texte, QStringLiteral("Le fichier course.vlr existe déjà. Le remplacer ?"));
+        textes.sort();
+        QCOMPARE(textes, (QStringList{"Non", "Oui"}));
+    }
+
     void textePlatSansBalises() {
         QMessageBox b;
         PreparerBoite(b, TGenreMessage::Erreur, "<i>x</i>");

@@ -56,15 +56,6 @@ QString Etat(const TPartieCourse& p) {
     return s;
 }
 
-class TDialogueFixe : public TDialogueRejeu {
-  public:
-    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
-    std::optional<std::string> Nom(QWidget*) override { return nom_; }
-
-  private:
-    std::string nom_;
-};
-
 } // namespace
 
 class TestCourseAjouts : public QObject {
@@ -105,24 +96,9 @@ class TestCourseAjouts : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        // A white board with a red finish bar from x 170 to 173; cliffs (brown) above y 150
-        // and below y 330.
-        QImage zones(640, 480, QImage::Format_RGB32);
-        zones.fill(Qt::white);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (y < 150 || y > 330)
-                    zones.setPixelColor(x, y, QColor(156, 99, 0));
-                else if (x >= 170 && x <= 173)
-                    zones.setPixelColor(x, y, QColor(255, 0, 0));
-            }
+        QImage zones = ZonesCouloir();
         QVERIFY(zones.save("zones.bmp"));
-        QByteArray texte = "nom Couloir\nimage image.bmp\nzones zones.bmp\n"
-                           "effet $00639C 1 0 0 0\neffet $0000FF 4 1 0 0\nnb_checkpoints 1\n";
-        // Starts 40 pixels before the bar: every car needs the same moves.
-        for (int k = 1; k <= 8; ++k)
-            texte += "depart " + QByteArray::number(k) + " 130 " +
-                     QByteArray::number(160 + 20 * k) + "\n";
+        QByteArray texte = TexteCouloir();
         QVERIFY(EcrireTexte("couloir.pcr", texte));
         // The same corridor whose finish is walled in by cliffs: no lap can be made.
         for (int y = 200; y < 280; ++y)

@@ -5,6 +5,7 @@
 #include "Course_Animation.h"
 #include "Course_Rejeu.h"
 #include "Course_Sortie.h"
+#include "ExecutionRejeu.h"
 #include "Rejeu_Programme.h"
 
 #include <QImage>
@@ -59,17 +60,6 @@ std::vector<TBitmap> LireImagesGIF(const std::string& chemin) {
     }
     DGifCloseFile(gif, &erreur);
     return images;
-}
-
-struct TResultat {
-    int code;
-    std::string sortie, erreurs;
-};
-
-TResultat Executer(const std::vector<std::string>& arguments) {
-    std::ostringstream sortie, erreurs;
-    const int code = ExecuterRejeu(arguments, sortie, erreurs);
-    return {code, sortie.str(), erreurs.str()};
 }
 
 class Programme : public Bac {
@@ -130,7 +120,14 @@ TEST_F(Programme, CodesDeSortie) {
     Enregistrer(2, 10);
     EXPECT_EQ(Executer({}).code, 2);
     EXPECT_EQ(Executer({"course.vlr", "--inconnue"}).code, 2);
-    EXPECT_EQ(Executer({"course.vlr", "--gif"}).code, 2);
+    // An option without its name says what it wants, before the usage.
+    for (const auto& [option, attendu] :
+         {std::pair{"--gif", "un nom de fichier"}, std::pair{"--pistes", "un nom de dossier"}}) {
+        const TResultat r = Executer({"course.vlr", option});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.erreurs.substr(0, r.erreurs.find('\n')),
+                  std::string("virolac-rejeu : ") + option + " attend " + attendu);
+    }
     const TResultat absent = Executer({"absent.vlr"});
     EXPECT_EQ(absent.code, 2);
     EXPECT_EQ(absent.erreurs, "virolac-rejeu : Fichier introuvable : absent.vlr\n");

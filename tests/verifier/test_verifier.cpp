@@ -1,9 +1,11 @@
-// The checker's findings on broken tracks, its report formats and its exit status.
+// The checker's findings on broken tracks, its report formats, its exit status and its
+// picture's output.
 #include "PisteVerifiee.h"
 
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
 #include "Erreurs.h"
+#include "EtatEntree.h"
 #include "VerifierCircuit.h"
 #include "Verifier_Sortie.h"
 
@@ -14,8 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -563,6 +572,59 @@ TEST(LigneDeCommande, TourIdealEnJSONEtEnImage) {
     // Several files with --trace, and --trace without a name, are usage errors.
     EXPECT_EQ(Executer({"--trace", image, f, f}).code, 2);
     EXPECT_EQ(Executer({f, "--trace"}).code, 2);
+}
+
+// The picture's name is checked before the search: never the track or one of its images,
+// never a folder; the files are left as they were.
+TEST(LigneDeCommande, TraceRefuseeAvantLaRecherche) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    std::filesystem::create_symlink("zones.bmp", p.Chemin("lien.png"));
+    std::filesystem::create_symlink("absent.png", p.Chemin("perdu.png"));
+    std::filesystem::create_directory(p.Chemin("images"));
+    struct Cas {
+        std::string nom, refus;
+    };
+    const Cas cas[] = {
+        {"piste.pcr", "est aussi une entrée"},
+        {"fond.bmp", "est aussi une entrée"},
+        {"lien.png", "est aussi une entrée"},
+        {"images", "est un dossier"},
+        {"perdu.png", "est un lien symbolique qui ne mène à rien"},
+    };
+    const auto avant = EtatDossier(p.dossier);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const TExecution e = Executer({"--temps", "10", "--trace", p.Chemin(c.nom), f});
+        EXPECT_EQ(e.code, 2);
+        EXPECT_EQ(e.erreurs,
+                  "virolac-verifier : la sortie " + p.Chemin(c.nom) + " " + c.refus + "\n");
+        EXPECT_EQ(e.sortie, ""); // no report: nothing was checked
+        EXPECT_EQ(EtatDossier(p.dossier), avant);
+    }
+}
+
+// A pipe with a reader gets the picture, the bytes a file would hold, and stays a pipe.
+TEST(LigneDeCommande, TraceDansUnTube) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    ASSERT_EQ(Executer({"--temps", "10", "--trace", p.Chemin("trace.png"), f}).code, 0);
+    ASSERT_EQ(::mkfifo(p.Chemin("tube").c_str(), 0644), 0);
+    const auto avant = EtatDossier(p.dossier);
+    std::string lu;
+    std::thread lecteur([&] {
+        const int fd = ::open(p.Chemin("tube").c_str(), O_RDONLY | O_CLOEXEC);
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(fd, tampon, sizeof tampon)) > 0;)
+            lu.append(tampon, static_cast<std::size_t>(n));
+        ::close(fd);
+    });
+    const TExecution e = Executer({"--temps", "10", "--trace", p.Chemin("tube"), f});
+    lecteur.join();
+    EXPECT_EQ(e.code, 0) << e.erreurs;
+    std::ifstream png(p.Chemin("trace.png"), std::ios::binary);
+    EXPECT_EQ(lu, std::string(std::istreambuf_iterator<char>(png), {}));
+    EXPECT_EQ(EtatDossier(p.dossier), avant);
 }
 
 // On request, each start slot gets its own par: slot 5 stands 20 pixels further back.
