@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,34 +71,63 @@ void BM_PreuveCouloir(benchmark::State& etat) {
 }
 BENCHMARK(BM_PreuveCouloir)->Arg(150)->Arg(280)->Arg(450)->Unit(benchmark::kMillisecond);
 
+// The processor time of the whole process (every thread), which the load of a shared machine
+// does not stretch as it does the wall time.
+double SecondesProcesseur() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // The solver's proof (a solver built, then its exact search alone) and the exhaustive search
-// of the tests on the same track, in one run.
-void PreuveCoteACote(benchmark::State& etat, const TPisteEssai& piste) {
+// of the tests on the same track, in one run: wall time and processor time of each, and
+// their ratios.
+void PreuveCoteACote(benchmark::State& etat, const TPisteEssai& piste, int tours) {
     const TRenseignementCircuit c = piste.Circuit();
     for (auto _ : etat) {
         auto debut = Horloge::now();
-        const TSolveur s(c);
+        double processeur = SecondesProcesseur();
+        const TSolveur s(c, tours);
+        const double construction = Secondes(debut);
         TOptionsSolveur o;
         o.Duree = duration<double>(600);
         const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
         const double solveur = Secondes(debut);
+        const double solveurProcesseur = SecondesProcesseur() - processeur;
         debut = Horloge::now();
+        processeur = SecondesProcesseur();
         std::size_t etats = 0;
-        const int par = ParExhaustif(c, &etats);
+        const int par = ParExhaustif(c, &etats, tours);
         const double exhaustif = Secondes(debut);
+        const double exhaustifProcesseur = SecondesProcesseur() - processeur;
+        etat.counters["s_construction"] = construction;
         etat.counters["s_solveur"] = solveur;
         etat.counters["s_exhaustif"] = exhaustif;
         etat.counters["rapport"] = exhaustif / solveur;
+        etat.counters["cpu_s_solveur"] = solveurProcesseur;
+        etat.counters["cpu_s_exhaustif"] = exhaustifProcesseur;
+        etat.counters["rapport_cpu"] = exhaustifProcesseur / solveurProcesseur;
         etat.counters["par"] = r.Coups;
         etat.counters["par_exhaustif"] = par;
         etat.counters["prouve"] = r.Prouve;
         etat.counters["etats_exhaustif"] = static_cast<double>(etats);
     }
 }
+TPisteEssai PisteDesPetites(const std::string& nom) {
+    for (TPisteEssai& p : PistesPetites())
+        if (p.Nom == nom) return p;
+    return {};
+}
+// The S-bend, 10 moves (the exhaustive search takes many minutes), and two laps of the
+// out-of-order checkpoints, 10 moves.
 void BM_PreuveEsseCoteACote(benchmark::State& etat) {
-    PreuveCoteACote(etat, PisteEsse());
+    PreuveCoteACote(etat, PisteEsse(), 1);
 }
 BENCHMARK(BM_PreuveEsseCoteACote)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_PreuveDesordreDeuxToursCoteACote(benchmark::State& etat) {
+    PreuveCoteACote(etat, PisteDesPetites("checkpoints dans le desordre"), 2);
+}
+BENCHMARK(BM_PreuveDesordreDeuxToursCoteACote)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The exhaustive search alone on each track of the fixtures: its time and par.
 void BM_Exhaustif(benchmark::State& etat, const TPisteEssai& piste) {
@@ -206,10 +236,11 @@ std::vector<TEtatVoiture> EtatsAuHasard(const TRenseignementCircuit& c, int nomb
     return etats;
 }
 
-// A computer's decision: the best line within 100 ms from random states of a race, beside
-// the best line known (a beam and the exact search below it, 4 s). Reports the share of
-// states within 2 moves of it, the mean excess, and how far past 100 ms the calls returned.
-void BM_LigneEn100ms(benchmark::State& etat, const char* nom) {
+// A computer's decision: the best line within 100 ms from random states of a race (one
+// thread, then every core), beside the best line known (a beam and the exact search below
+// it, 4 s). Reports the share of states within 2 moves of it, the mean excess, and how far
+// past 100 ms the calls returned.
+void BM_LigneEn100ms(benchmark::State& etat, const char* nom, int fils) {
     const TRenseignementCircuit c = Piste(nom);
     const TSolveur s(c);
     const std::vector<TEtatVoiture> etats = EtatsAuHasard(c, 20);
@@ -227,7 +258,7 @@ void BM_LigneEn100ms(benchmark::State& etat, const char* nom) {
             if (reference[k] == 0) continue;
             const auto debut = Horloge::now();
             const std::vector<TPoint> ligne =
-                s.LigneRapide(etats[k], 512, std::chrono::milliseconds(100));
+                s.LigneRapide(etats[k], 4096, std::chrono::milliseconds(100), nullptr, 0, 0, fils);
             const double ms = 1000 * Secondes(debut);
             depassement += std::max(0.0, ms - 100);
             depassementMax = std::max(depassementMax, ms - 100);
@@ -246,9 +277,20 @@ void BM_LigneEn100ms(benchmark::State& etat, const char* nom) {
     etat.counters["ms_au_dela_moyen"] = depassement / n;
     etat.counters["ms_au_dela_max"] = depassementMax;
 }
-BENCHMARK_CAPTURE(BM_LigneEn100ms, lac, "lac.pcr")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LigneEn100ms, ovale, "ovale.pcr")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LigneEn100ms, virages, "virages.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, lac, "lac.pcr", 1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, ovale, "ovale.pcr", 1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, virages, "virages.pcr", 1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, lac_tous_coeurs, "lac.pcr", 0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, ovale_tous_coeurs, "ovale.pcr", 0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_LigneEn100ms, virages_tous_coeurs, "virages.pcr", 0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // Budgets on the hostile track: building the solver, then a best line and the exact search,
 // each given 1 s, and a search told to stop after 200 ms. Reports how long each took.

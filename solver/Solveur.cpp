@@ -214,6 +214,9 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
     struct TPart {
         TUnionCercles Cercles;
         std::vector<TCandidat> Momentum, Bornes;
+        // The states of the group's clicks that did not end where clicked (an obstacle, a
+        // drift): many clicks stop at one point, and one state must not fill the beam.
+        std::unordered_set<TCleFaisceau, HacherCle> Deplaces;
         unsigned Compte = 0;
     };
     fils = std::max(1, fils);
@@ -252,6 +255,7 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                 groupe.Base = gardes[couche[debutGroupe]].Etat;
                 groupe.Rayon = groupe.Base.Rayon;
                 part.Cercles.Vider(groupe.Rayon);
+                part.Deplaces.clear();
                 for (std::size_t k = debutGroupe; k < finGroupe; ++k)
                     part.Cercles.Ajouter(gardes[couche[k]].Etat.Centre);
                 const TSuccesseurs successeurs(carte_, groupe);
@@ -273,19 +277,23 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                     TEtatVoiture elan = e;
                     elan.Position = e.Centre;
                     int d = bornes_->Distance(e, tours), dc = bornes_->Distance(elan, tours);
+                    const TCleFaisceau cle = CleFaisceau(e);
                     if (bruit > 0) {
-                        // Noise drawn from the seed and the candidate's rank: the same
-                        // whatever the threads.
-                        const int b =
-                            static_cast<int>(Melanger(graine * 0x9E3779B97F4A7C15ull ^ rang) %
-                                             static_cast<std::uint64_t>(bruit + 1));
+                        // Noise drawn from the seed and the state: the same whatever the
+                        // threads, and the same for every click that leads to one state, so
+                        // that the first of them is the best.
+                        const int b = static_cast<int>(
+                            Melanger(graine * 0x9E3779B97F4A7C15ull ^ HacherCle{}(cle)) %
+                            static_cast<std::uint64_t>(bruit + 1));
                         d += b, dc += dc == Infini ? 0 : b;
                     }
                     const TCandidat c{dc == Infini ? Infini + d : dc, h, d, rang, e, clic};
                     // A state kept before is not taken again (looked up only for those that
                     // would be taken).
                     const bool momentum = parMomentum.Prendrait(c), borne = parBornes.Prendrait(c);
-                    if ((!momentum && !borne) || vus.count(CleFaisceau(e))) return true;
+                    if (!momentum && !borne) return true;
+                    if (vus.count(cle) || (e.Position != clic && !part.Deplaces.insert(cle).second))
+                        return true;
                     if (momentum) parMomentum.Proposer(c);
                     if (borne) parBornes.Proposer(c);
                     return true;
