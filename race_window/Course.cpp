@@ -117,13 +117,15 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         partie.Joueurs.clear(); // a half set-up race must not take moves
         throw;
     }
+    Arreter(); // an earlier race's computers stop thinking
     // A box shown during the load (a picture of the wrong size) had the window painted
     // before the board existed: show it now, not at the first press.
     update();
     SuivreLeTrait();
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         partie.Circuit, entete,
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+        std::chrono::milliseconds(PauseOrdinateur));
     ProchainTour();
 }
 
@@ -233,6 +235,7 @@ void TCourseMain::MontrerAnnonces() {
 void TCourseMain::ProchainTour() {
     ++generation_;
     ordinateurPret_ = pauseFinie_ = false;
+    PlanifierOrdinateurs();
     if (reflexionLongue_) {
         reflexionLongue_ = false;
         update();
@@ -256,6 +259,20 @@ void TCourseMain::ProchainTour() {
                        [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
 }
 
+void TCourseMain::PlanifierOrdinateurs() {
+    if (!partie_ || !PartieJouable(*partie_) || deroulement_.Terminee()) {
+        planification_.Arreter(false); // nothing more to think about
+        return;
+    }
+    if (equipe_ && equipe_->AvecOrdinateurs() && !planification_.EnCours())
+        planification_.Lancer(
+            [equipe = equipe_](const std::atomic<bool>& arret) { equipe->Planifier(arret); });
+}
+
+bool TCourseMain::Reflechit() const {
+    return reflexion_.Actif() || calculLigne_.Actif() || planification_.Actif();
+}
+
 void TCourseMain::SurReflexion(std::uint64_t generation, std::optional<TPoint> clic) {
     if (generation != generation_) return;
     if (!clic) return SortirOrdinateur();
@@ -277,6 +294,7 @@ void TCourseMain::Arreter(bool attendre) {
     ++generationLigne_;
     reflexion_.Arreter(attendre);
     calculLigne_.Arreter(attendre);
+    planification_.Arreter(attendre);
 }
 
 void TCourseMain::Annuler() {

@@ -60,6 +60,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     const TLigneIdeale& Ligne() const { return ligne_; }
     // Whether a computer is to play (presses and keys do nothing then).
     bool OrdinateurAuVolant() const;
+    // Whether some thinking of the window's still runs on another thread (a computer's turn,
+    // the computers' thinking ahead, the ideal line), told to stop or not.
+    bool Reflechit() const;
     // Where the keyboard's pointer stands, once a key has moved it.
     std::optional<QPoint> Pointeur() const { return pointeur_; }
     std::shared_ptr<TDialogueRejeu> DialogueRejeu = DialogueRejeuQt();
@@ -91,6 +94,8 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void SuivreLeTrait();
     void MontrerAnnonces();
     void ProchainTour();
+    // The computers think ahead on a thread of their own while the race takes moves.
+    void PlanifierOrdinateurs();
     void SurReflexion(std::uint64_t generation, std::optional<TPoint> clic);
     void SurPause(std::uint64_t generation);
     void Annuler();
@@ -103,7 +108,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     TDeroulementCourse deroulement_;
     std::optional<TEmpreintePiste> empreinte_;   // the track as loaded, for the replay
     std::shared_ptr<TEquipeOrdinateurs> equipe_; // touched only by the thinking jobs
-    TTravailFond reflexion_, calculLigne_;
+    TTravailFond reflexion_, calculLigne_, planification_;
     std::uint64_t generation_ = 0; // a late thought for an older state is dropped
     std::uint64_t generationLigne_ = 0;
     bool ordinateurPret_ = false, pauseFinie_ = false;

@@ -4,8 +4,12 @@
 #include "Solveur.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -16,30 +20,109 @@ enum class TNiveau : std::uint8_t {
     Champion  // the solver's line: its laps take the par
 };
 
-// One computer's driving for a whole race. Cars never meet, so a line planned from a state
-// stays good as long as the car follows it; the plan is made again when the state is not
-// the one expected (a new lap, a move taken back).
+using THorlogePilote = std::chrono::steady_clock;
+
+// One computer's driving for a whole race. Cars never meet, so the state of a car after k
+// moves of its own plan is known exactly: the plan can be made and bettered ahead of the
+// car, on another thread, while other players move (Avancer), and the turn itself then
+// only reads it (Choisir). A plan is kept with the state expected before each of its
+// clicks; it holds as long as the car is where the plan expects it (a move taken back
+// finds its earlier state in the plan again).
 class TPilote {
   public:
-    TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::uint32_t graine);
+    // `toursAFaire`: the laps of the race (0: no end); no lap beyond is planned.
+    TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::uint32_t graine,
+            int toursAFaire = 0);
 
     // The click to play from this state: inside the circle and on the board whenever the
-    // circle has such a point. Thinking stops as soon as `arret` is set (the click is then
-    // still a valid one, chosen with what was known).
-    TPoint Choisir(const TEtatVoiture& etat, const std::atomic<bool>* arret = nullptr);
+    // circle has such a point. When the plan does not cover the state, the driver thinks
+    // there and then: until `echeance` when one is given (then with what was found by then),
+    // else as long as its level asks, whatever the machine (tests and measures of lines).
+    // Thinking stops as soon as `arret` is set (the click is then still a valid one).
+    TPoint Choisir(const TEtatVoiture& etat, const std::atomic<bool>* arret = nullptr,
+                   std::optional<THorlogePilote::time_point> echeance = std::nullopt);
+
+    // One step of thinking ahead of the car, from where it stands (its last state given to
+    // Choisir, else its start): a plan where there is none, the next lap's line before the
+    // car gets there, a pilot's line with its level's whole time where its first line had
+    // less, or, for a champion, a better line from a state the car is still to reach,
+    // searched for as long as the car takes to reach it. `partage`: how many drivers share
+    // this thread (each step takes that much less). False when nothing is worth doing until
+    // the car moves again, or when stopped. Safe beside Choisir on another thread.
+    bool Avancer(const std::atomic<bool>* arret, int partage = 1);
+
+    // Where the car stands before its first turn (its start), for Avancer.
+    void Placer(const TEtatVoiture& etat);
+    // The shortest time between two turns of the car (the window's pause); the time between
+    // its turns is measured beyond that.
+    void DefinirRythme(std::chrono::duration<double> minimum);
 
     TNiveau Niveau() const { return niveau_; }
 
   private:
-    bool Planifier(const TEtatVoiture& etat, const std::atomic<bool>* arret);
-    TPoint Prudent(const TEtatVoiture& etat);
+    using Secondes = std::chrono::duration<double>;
+    struct TLigne {
+        std::vector<TPoint> Clics;
+        bool Prouvee = false; // no shorter line completes the lap from its start
+    };
+    // What a step of thinking ahead works on, taken from the plan under the lock.
+    struct TEtape {
+        enum TGenre { Rien, Couvrir, Prolonger, Raffiner } Genre = Rien;
+        TEtatVoiture Depart;
+        std::vector<TPoint> Connue; // the plan's clicks from Depart to the end of its lap
+        std::uint32_t Graine = 0;
+        Secondes Effort{0};
+        THorlogePilote::time_point Echeance;
+    };
+
+    // The line of the driver's level from a state, found before `echeance` if one is given,
+    // never longer than `connue`; `auTour`: asked during a turn.
+    TLigne Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
+                 std::uint32_t graine, std::optional<THorlogePilote::time_point> echeance,
+                 const std::atomic<bool>* arret, bool auTour = false) const;
+    // The members below are used with the lock held.
+    // The index of the state in the plan (from the car's index on, then back), or -1.
+    std::ptrdiff_t Trouver(const TEtatVoiture& etat) const;
+    // The plan's click from the state, the car then expected at the next state.
+    std::optional<TPoint> Suivre(const TEtatVoiture& etat);
+    // The index just after the move that ends the lap of the plan's state `k`.
+    std::size_t FinDuTour(std::size_t k) const;
+    // Puts a line into the plan at its start state, when that makes the lap shorter there
+    // or the plan does not reach that far; as the whole plan when its start is the car's
+    // state and the plan does not hold it. `effort`: the time the line was searched for.
+    bool Greffer(const TEtatVoiture& depart, TLigne ligne, Secondes effort);
+    void Installer(std::size_t j, const TEtatVoiture& depart, const TLigne& ligne, Secondes effort);
+    TEtape ProchaineEtape(int partage);
+    void NoterTour();
+    TPoint ChoisirDebutant(const TEtatVoiture& etat, const std::atomic<bool>* arret,
+                           std::optional<THorlogePilote::time_point> echeance);
+    // The careful move: the best click by lap, freedom, a speed kept below `vitesseMax`, and
+    // road left.
+    TPoint Prudent(const TEtatVoiture& etat, int vitesseMax) const;
 
     std::shared_ptr<const TSolveur> solveur_;
-    TNiveau niveau_;
+    const TNiveau niveau_;
+    const int toursAFaire_;
+    bool ciblesGeantes_ = false; // a grip of the track makes circles too big to search
+
+    mutable std::mutex verrou_; // everything below
     std::mt19937 alea_;
-    std::vector<TPoint> plan_;
-    std::vector<TEtatVoiture> attendus_; // the state before each click of the plan
-    std::size_t suivant_ = 0;
+    std::vector<TPoint> clics_;
+    std::vector<TEtatVoiture> etats_;  // the state before each click, then the state after all
+    std::vector<std::uint8_t> prouve_; // 1 where the rest of the lap is the shortest there is
+    std::vector<float> effort_;        // seconds of the last search from each state of the plan
+    std::size_t indice_ = 0;           // the car's state in the plan
+    std::optional<TEtatVoiture> voiture_;
+    // The pace of the car's turns, to know how long a state ahead leaves to think.
+    Secondes rythmeMin_{0.5}, rythme_{0.5};
+    std::optional<THorlogePilote::time_point> dernierTour_;
+    // The state whose line is being looked for (by a turn or ahead of it), and until when.
+    std::optional<TEtatVoiture> enCouverture_;
+    THorlogePilote::time_point finCouverture_;
+    std::condition_variable couvert_; // that search has ended
+    // A state from which no line was found in the time it was given, and that time.
+    std::optional<TEtatVoiture> echec_;
+    Secondes effortEchec_{0};
     // The careful driver's watch on its progress in the lap.
     int meilleureDistance_ = 0;
     int toursVus_ = -1;

@@ -6,6 +6,7 @@
 #include "Course_Rejeu.h"
 #include "Solveur_Pilote.h"
 
+#include <deque>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         const auto solveur = std::make_shared<const TSolveur>(circuit);
         // Every level in turn, so that the lines differ.
         TEnteteRejeu entete = EnteteCourse(n, n, TNiveau::Pilote, tours);
-        std::vector<TPilote> pilotes;
+        std::deque<TPilote> pilotes; // a driver stays where it is made
         for (int k = 0; k < n; ++k) {
             entete.Joueurs[static_cast<std::size_t>(k)].Niveau = static_cast<TNiveau>(k % 3);
             pilotes.emplace_back(solveur, static_cast<TNiveau>(k % 3), 100u + static_cast<unsigned>(k));

@@ -1,12 +1,21 @@
 // Computer drivers: every click a legal press, every lap completed, and each level's laps
-// within its band on a small ring of the test's own.
+// within its band on a small ring of the test's own; the same with turns that must be ready
+// in time while the driver thinks ahead on another thread, on every bundled track and on a
+// track whose circles cover the whole board; a move taken back finds its click again.
 #include "BoiteMessage.h"
+#include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 #include "Solveur_Pilote.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr TCouleur Falaise = 0x00639C, Herbe = 0x00CE00, Rouge = 0x0000FF, Bleu = 0xFF0000;
 
@@ -32,6 +41,14 @@ TRenseignementCircuit Anneau() {
     c.NbCheckpoints = 2;
     for (int k = 1; k <= 8; ++k)
         c.Departs[k] = TPoint{108 + 3 * k, 190};
+    return c;
+}
+
+// The ring whose road is a grip so strong that every circle after the first covers the
+// whole board: a million clicks a state, no trace shorter than the board.
+TRenseignementCircuit AnneauHostile() {
+    TRenseignementCircuit c = Anneau();
+    c.Effets.push_back(TEffet{clBlanc, geAdherence, 2, 2147483647, 0});
     return c;
 }
 
@@ -77,14 +94,125 @@ TEST(Pilotes, ChaqueNiveauDansSaBande) {
     EXPECT_LE(debutant, 3.5 * par) << debutant << " coups en moyenne, par " << par;
 }
 
-// A driver asked to stop at once still gives a valid click.
+// A driver asked to stop at once, or whose time is up before it starts, still gives a
+// valid click.
 TEST(Pilotes, ArretImmediatClicValide) {
     const auto solveur = std::make_shared<const TSolveur>(Anneau());
-    const std::atomic<bool> arret{true};
+    const std::atomic<bool> arret{true}, jamais{false};
     for (TNiveau n : {TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion}) {
         TPilote pilote(solveur, n, 3);
         const TEtatVoiture e = solveur->Carte().EtatDepart(1);
         EXPECT_TRUE(TCarteSolveur::Valide(e, pilote.Choisir(e, &arret)));
+        TPilote presse(solveur, n, 3);
+        EXPECT_TRUE(TCarteSolveur::Valide(e, presse.Choisir(e, &jamais, THorlogePilote::now())));
+    }
+}
+
+// A race as the window runs it: the driver thinks ahead on a thread of its own from the start,
+// and each turn's click must be ready by a deadline. Every click a legal press, the lap
+// completed; returns its moves.
+int TourEnCourse(const std::shared_ptr<const TSolveur>& solveur, TNiveau niveau, int depart,
+                 std::uint32_t graine) {
+    TBoiteMessageTemporaire boite;
+    TPartieCourse course;
+    course.Circuit = solveur->Carte().Circuit();
+    course.Joueurs.push_back(std::make_unique<TJoueurInfos>(course.Circuit.Departs[depart]));
+    CalculerCibles(course);
+    TPilote pilote(solveur, niveau, graine, 1);
+    pilote.DefinirRythme(20ms);
+    pilote.Placer(TCarteSolveur::EtatJoueur(course, 0));
+    std::atomic<bool> arret{false};
+    std::thread avance([&] {
+        while (!arret)
+            if (!pilote.Avancer(&arret)) std::this_thread::sleep_for(2ms);
+    });
+    int coups = 0;
+    while (course.Joueur(0).Tours == 0 && coups < 1000) {
+        const TPoint clic = pilote.Choisir(TCarteSolveur::EtatJoueur(course, 0), nullptr,
+                                           THorlogePilote::now() + 200ms);
+        EXPECT_TRUE(CoupValide(course, 0, clic)) << "coup " << coups;
+        JouerCoup(course, 0, clic);
+        ++coups;
+    }
+    arret = true;
+    avance.join();
+    EXPECT_EQ(course.Joueur(0).Tours, 1) << "niveau " << static_cast<int>(niveau);
+    return coups;
+}
+
+// Every track of the tracks folder, by name.
+std::vector<std::string> PistesFournies() {
+    std::vector<std::string> pistes;
+    for (const auto& f : std::filesystem::directory_iterator(DOSSIER_PISTES))
+        if (f.path().extension() == ".pcr") pistes.push_back(f.path().filename().string());
+    std::sort(pistes.begin(), pistes.end());
+    return pistes;
+}
+
+class PilotesSurPisteFournie : public testing::TestWithParam<std::string> {};
+
+TEST_P(PilotesSurPisteFournie, ChaqueNiveauFinitSonTourATemps) {
+    TBoiteMessageTemporaire boite;
+    // Images are named relative to the track file's folder.
+    const auto solveur = std::make_shared<const TSolveur>(
+        ChargerCircuit((std::filesystem::path(DOSSIER_PISTES) / GetParam()).string()));
+    ASSERT_TRUE(boite->messages.empty());
+    for (TNiveau n : {TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion})
+        TourEnCourse(solveur, n, 2, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pilotes, PilotesSurPisteFournie, testing::ValuesIn(PistesFournies()),
+                         [](const auto& info) {
+                             const std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+// Where every circle covers the board, turns in time still give legal presses and laps.
+TEST(Pilotes, PisteHostileTourATemps) {
+    const auto solveur = std::make_shared<const TSolveur>(AnneauHostile());
+    for (TNiveau n : {TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion})
+        TourEnCourse(solveur, n, 1, 9);
+}
+
+// A move taken back puts the car at a state of its plan again: the click from there is the
+// one played then, and the lap goes on from it.
+TEST(Pilotes, CoupRepriseMemeClic) {
+    const auto solveur = std::make_shared<const TSolveur>(Anneau());
+    for (TNiveau n : {TNiveau::Debutant, TNiveau::Pilote, TNiveau::Champion}) {
+        TPilote pilote(solveur, n, 4, 1);
+        pilote.DefinirRythme(20ms);
+        TEtatVoiture e = solveur->Carte().EtatDepart(1);
+        pilote.Placer(e);
+        std::atomic<bool> arret{false};
+        std::thread avance([&] {
+            while (!arret)
+                if (!pilote.Avancer(&arret)) std::this_thread::sleep_for(2ms);
+        });
+        std::vector<TEtatVoiture> etats;
+        std::vector<TPoint> clics;
+        for (int k = 0; k < 12; ++k) {
+            etats.push_back(e);
+            clics.push_back(pilote.Choisir(e, nullptr, THorlogePilote::now() + 200ms));
+            e = solveur->Carte().Jouer(e, clics.back());
+        }
+        arret = true;
+        avance.join();
+        if (n != TNiveau::Debutant) { // a beginner looks again at each move
+            for (std::size_t k = etats.size(); k-- > 6;)
+                EXPECT_EQ(pilote.Choisir(etats[k], nullptr, THorlogePilote::now() + 200ms),
+                          clics[k])
+                    << "niveau " << static_cast<int>(n) << " coup " << k;
+        }
+        // From the earlier state, the race goes on to the end of the lap.
+        e = etats[6];
+        int coups = 0;
+        while (e.Tours == 0 && coups < 400) {
+            const TPoint clic = pilote.Choisir(e, nullptr, THorlogePilote::now() + 200ms);
+            ASSERT_TRUE(TCarteSolveur::Valide(e, clic));
+            e = solveur->Carte().Jouer(e, clic);
+            ++coups;
+        }
+        EXPECT_EQ(e.Tours, 1);
     }
 }
 
