@@ -131,6 +131,11 @@ int main(int argc, char** argv) {
         TOptionsVerification o;
         o.ChercherTour = par;
         TRapportCircuit rapport = VerifierCircuit(fichier, o);
+        // An unreadable track would only measure computers that cannot start.
+        if (!rapport.Circuit.Zones || rapport.Circuit.Zones->Vide()) {
+            std::fprintf(stderr, "%s : piste illisible ou sans carte des zones\n", fichier.c_str());
+            return 2;
+        }
         if (hostile && rapport.Circuit.Zones) {
             const TPoint d = rapport.Circuit.Departs[1];
             rapport.Circuit.Effets.push_back(
