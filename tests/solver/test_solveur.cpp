@@ -94,34 +94,11 @@ TEST(Solveur, CouloirDroitFormeFermee) {
 
 class PetitesPistes : public testing::TestWithParam<TPisteEssai> {};
 
-TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
-    const TRenseignementCircuit circuit = GetParam().Circuit();
+// The solver's par of `tours` laps against the exhaustive search's, its line replayed.
+void CommeLaRechercheExhaustive(const TRenseignementCircuit& circuit, int tours) {
     std::size_t etats = 0;
-    const int attendu = ParExhaustif(circuit, &etats);
-    const TResultatSolveur r = Resoudre(circuit);
-    if (attendu < 0) {
-        EXPECT_TRUE(r.Impossible);
-        EXPECT_FALSE(r.Trouve);
-        return;
-    }
-    ASSERT_TRUE(r.Trouve);
-    EXPECT_TRUE(r.Prouve);
-    EXPECT_EQ(r.Coups, attendu) << etats << " états dans la recherche exhaustive";
-    auto course = CourseUnJoueur(circuit);
-    EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics));
-}
-
-INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(PistesPetites()),
-                         [](const auto& info) { return NomSimple(info.param.Nom); });
-
-// Two laps: the second one needs a turn back across the line, or a stop against the wall
-// beyond it. The tracks of one checkpoint a lap; two a lap are the next test's.
-class DeuxToursPetitesPistes : public testing::TestWithParam<TPisteEssai> {};
-
-TEST_P(DeuxToursPetitesPistes, MemeParQueLaRechercheExhaustive) {
-    const TRenseignementCircuit circuit = GetParam().Circuit();
-    const int attendu = ParExhaustif(circuit, nullptr, 2);
-    const TSolveur s(circuit, 2);
+    const int attendu = ParExhaustif(circuit, &etats, tours);
+    const TSolveur s(circuit, tours);
     TOptionsSolveur o;
     o.Duree = std::chrono::seconds(60);
     const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
@@ -132,9 +109,24 @@ TEST_P(DeuxToursPetitesPistes, MemeParQueLaRechercheExhaustive) {
     }
     ASSERT_TRUE(r.Trouve);
     EXPECT_TRUE(r.Prouve);
-    EXPECT_EQ(r.Coups, attendu);
+    EXPECT_EQ(r.Coups, attendu) << etats << " états dans la recherche exhaustive";
     auto course = CourseUnJoueur(circuit);
-    EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics, 2));
+    EXPECT_TRUE(RejouerAvecLeMoteur(*course, r.Clics, tours));
+}
+
+TEST_P(PetitesPistes, MemeParQueLaRechercheExhaustive) {
+    CommeLaRechercheExhaustive(GetParam().Circuit(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solveur, PetitesPistes, testing::ValuesIn(PistesPetites()),
+                         [](const auto& info) { return NomSimple(info.param.Nom); });
+
+// Two laps: the second one needs a turn back across the line, or a stop against the wall
+// beyond it. The tracks of one checkpoint a lap; two a lap are the next test's.
+class DeuxToursPetitesPistes : public testing::TestWithParam<TPisteEssai> {};
+
+TEST_P(DeuxToursPetitesPistes, MemeParQueLaRechercheExhaustive) {
+    CommeLaRechercheExhaustive(GetParam().Circuit(), 2);
 }
 
 std::vector<TPisteEssai> PistesDUnCheckpoint() {
