@@ -4,6 +4,7 @@
 
 #include "Bitmap.h"
 #include "Course.h"
+#include "Course_ChargementCircuit.h"
 
 #include <QColor>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
+
+#include <memory>
 
 inline TCouleur Couleur(QRgb p) {
     return static_cast<TCouleur>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
@@ -88,3 +92,15 @@ class TDialogueFixe : public TDialogueRejeu {
   private:
     std::string nom_;
 };
+
+// A new race window, shown and holding the keyboard, with the loader's memory of earlier
+// tracks cleared, as a race opened from the launcher finds it.
+inline std::unique_ptr<TCourseMain> FenetreActive() {
+    ReinitialiserChargeur();
+    auto fenetre = std::make_unique<TCourseMain>();
+    fenetre->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(fenetre.get())); }();
+    fenetre->activateWindow();
+    fenetre->setFocus();
+    return fenetre;
+}

@@ -66,12 +66,7 @@ class TestCourseAjouts : public QObject {
     std::unique_ptr<TCourseMain> fenetre_;
 
     TCourseMain& Ouvrir(const TEnteteRejeu& entete, const char* piste = "couloir.pcr") {
-        ReinitialiserChargeur();
-        fenetre_ = std::make_unique<TCourseMain>();
-        fenetre_->show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get())); }();
-        fenetre_->activateWindow();
-        fenetre_->setFocus();
+        fenetre_ = FenetreActive();
         fenetre_->DemarrerCourse(entete, piste);
         QCoreApplication::processEvents();
         return *fenetre_;

@@ -23,12 +23,7 @@ class TestCourseEnregistrement : public QObject {
     std::unique_ptr<TCourseMain> fenetre_;
 
     TCourseMain& Ouvrir() {
-        ReinitialiserChargeur();
-        fenetre_ = std::make_unique<TCourseMain>();
-        fenetre_->show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get())); }();
-        fenetre_->activateWindow();
-        fenetre_->setFocus();
+        fenetre_ = FenetreActive();
         fenetre_->DemarrerPartie(2, "couloir.pcr");
         QCoreApplication::processEvents();
         return *fenetre_;
