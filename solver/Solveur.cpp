@@ -17,6 +17,13 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 constexpr int Infini = TBornesSolveur::Infini;
 constexpr std::uint32_t AucunParent = 0xFFFFFFFFu;
+// The wide beams of a line without noise: one click every this many pixels, in x and in y.
+constexpr int PasClairseme = 3;
+// A search on several threads stops this much short of its time (a share of it, at most
+// the second figure): a helper thread that the system has set aside must still finish its
+// group before the search can return.
+constexpr double PartMargeFils = 0.15;
+constexpr std::chrono::duration<double> MargeFilsMax(0.025);
 
 std::uint64_t Melanger(std::uint64_t h) {
     h ^= h >> 31;
@@ -149,22 +156,45 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
                                           std::chrono::duration<double> duree,
                                           const std::atomic<bool>* arret, int bruit,
                                           std::uint32_t graine, int fils) const {
-    // Anytime: narrow beams first, so that some line comes fast, then wider ones while time
-    // remains, up to `largeur` (further only while no line is found: a beam that dies out
-    // has kept only states that lead nowhere).
+    // Anytime: a narrow beam over every click first, so that some line comes fast, then wider
+    // ones while time remains, up to `largeur` (further only while no line is found: a beam
+    // that dies out has kept only states that lead nowhere). The wider beams of a line
+    // without noise look at one click in PasClairseme x PasClairseme of each circle: a circle's
+    // neighbouring clicks lead to nearly the same states, and a beam that many times wider
+    // finds shorter lines in the same time. A noisy driver's beams keep every click.
     const auto debut = Horloge::now();
     fils = TEquipeFils::Choisir(fils);
+    // Several threads end a beam later than one: they stop short of the budget by this much.
+    if (fils > 1) duree -= std::min(duree * PartMargeFils, MargeFilsMax);
     std::vector<TPoint> meilleure;
-    for (std::size_t l = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));; l *= 4) {
+    std::size_t l = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));
+    for (bool premier = true;; premier = false) {
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
+        const int pas = bruit == 0 && !premier ? PasClairseme : 1;
         bool mort = false;
+        const auto avant = Horloge::now();
         auto ligne = Faisceau(depart, l, reste, arret, bruit,
-                              graine + static_cast<std::uint32_t>(l), fils, mort);
+                              graine + static_cast<std::uint32_t>(l), fils, pas, mort);
+        const std::chrono::duration<double> pris = Horloge::now() - avant;
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
             meilleure = std::move(ligne);
         if (l >= largeur && (!meilleure.empty() || !mort)) break;
         if (arret && arret->load(std::memory_order_relaxed)) break;
+        // Four times wider, or as wide as the time left allows at this beam's pace (a sparse
+        // beam costs about a PasClairseme-squared-th of a full one of its width): a beam
+        // cut by the time gives nothing.
+        std::size_t suivante = l * 4;
+        const double reste2 = (duree - (Horloge::now() - debut)).count();
+        const double parEtat =
+            pris.count() / static_cast<double>(l) /
+            (pas == 1 && bruit == 0 ? static_cast<double>(PasClairseme * PasClairseme) / 2 : 1);
+        if (!mort && parEtat > 0 && parEtat * static_cast<double>(suivante) > reste2) {
+            const auto possible = static_cast<std::size_t>(0.8 * reste2 / parEtat);
+            if (possible <= l && !meilleure.empty()) break;
+            suivante = std::max(possible, l + 1);
+        }
+        l = suivante;
     }
     return meilleure;
 }
@@ -172,7 +202,7 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
 std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                        std::chrono::duration<double> duree,
                                        const std::atomic<bool>* arret, int bruit,
-                                       std::uint32_t graine, int fils, bool& mort) const {
+                                       std::uint32_t graine, int fils, int pas, bool& mort) const {
     const auto debut = Horloge::now();
     mort = false;
     if (!carte_.AUneCarte() || bornes_->Coups(depart, 0) == Infini) return {};
@@ -221,7 +251,6 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
     };
     fils = std::max(1, fils);
     std::vector<TPart> parts(static_cast<std::size_t>(fils));
-    std::unique_ptr<TEquipeFils> equipe;
     std::atomic<bool> fin{false};
     auto arreter = [&] {
         if (fin.load(std::memory_order_relaxed)) return true;
@@ -261,8 +290,9 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                 const TSuccesseurs successeurs(carte_, groupe);
                 std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
                 part.Cercles.PourChaquePoint([&](int x, int y) {
-                    if ((++part.Compte & 255) == 0 && arreter()) return false;
                     ++rang;
+                    if (pas > 1 && (x % pas != 0 || y % pas != 0)) return true;
+                    if ((++part.Compte & 255) == 0 && arreter()) return false;
                     const TPoint clic{x, y};
                     const TEtatVoiture e = successeurs.Apres(clic);
                     const int tours = static_cast<std::uint8_t>(e.Tours - depart.Tours);
@@ -303,9 +333,8 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
             part.Bornes = parBornes.Prendre();
         };
         const int partage = nombreGroupes >= 4 ? fils : 1;
-        if (partage > 1 && !equipe) equipe = std::make_unique<TEquipeFils>(fils);
         if (partage > 1)
-            equipe->Executer(partage, partager);
+            TEquipeFils::DuFil(fils).Executer(partage, partager, true);
         else
             partager(0);
         if (but.load() != ~std::uint64_t{0}) {

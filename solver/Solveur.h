@@ -55,7 +55,7 @@ class TSolveur {
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                  std::chrono::duration<double> duree,
                                  const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
-                                 int fils, bool& mort) const;
+                                 int fils, int pas, bool& mort) const;
 
     TCarteSolveur carte_;
     int tours_;

@@ -318,7 +318,7 @@ class TRecherche {
     std::vector<TPoint> Ligne(int g, std::uint64_t but) const;
     std::size_t OctetsTables() const;
     void Decouper(const TCouche& couche);
-    void EnParallele(int fils, const std::function<void(int)>& tache);
+    void EnParallele(int fils, const std::function<void(int)>& tache, bool facultatif = false);
 
     const TCarteSolveur& carte_;
     const TBornesSolveur& bornes_;
@@ -348,11 +348,11 @@ class TRecherche {
     const Horloge::time_point debut_;
 };
 
-void TRecherche::EnParallele(int fils, const std::function<void(int)>& tache) {
+void TRecherche::EnParallele(int fils, const std::function<void(int)>& tache, bool facultatif) {
     fils = std::min(fils, filsMax_);
     if (fils > 1 && !equipe_) equipe_ = std::make_unique<TEquipeFils>(filsMax_);
     if (fils > 1)
-        equipe_->Executer(fils, tache);
+        equipe_->Executer(fils, tache, facultatif);
     else
         tache(0);
 }
@@ -678,7 +678,9 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
         for (auto& c : contextes_)
             c->Developpes = 0;
         const int fils = couche.Etats.size() >= 4096 ? filsMax_ : 1;
-        EnParallele(fils, [&](int k) { Expanser(k, g); });
+        // Runs of groups are taken as they come: the caller can expand them all.
+        EnParallele(
+            fils, [&](int k) { Expanser(k, g); }, true);
         if (arret_ || horsCodage_) {
             for (const auto& c : contextes_)
                 developpes_ += c->Developpes;

@@ -2,6 +2,7 @@
 #include "Solveur_Fils.h"
 
 #include <algorithm>
+#include <memory>
 
 TEquipeFils::TEquipeFils(int nombre) {
     for (int k = 1; k < nombre; ++k)
@@ -23,19 +24,32 @@ int TEquipeFils::Choisir(int demande) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-void TEquipeFils::Executer(int fils, const std::function<void(int)>& tache) {
+TEquipeFils& TEquipeFils::DuFil(int nombre) {
+    thread_local std::unique_ptr<TEquipeFils> equipe;
+    if (!equipe || equipe->Nombre() != nombre) {
+        equipe.reset();
+        equipe = std::make_unique<TEquipeFils>(nombre);
+    }
+    return *equipe;
+}
+
+void TEquipeFils::Executer(int fils, const std::function<void(int)>& tache, bool facultatif) {
     fils = std::clamp(fils, 1, Nombre());
     if (fils > 1) {
         std::lock_guard<std::mutex> l(verrou_);
         tache_ = &tache;
         fils_ = fils;
-        enCours_ = fils - 1;
+        facultatif_ = facultatif;
+        ouvert_ = true;
+        // Helpers that must run are counted now; optional ones as they begin.
+        enCours_ = facultatif ? 0 : fils - 1;
         ++generation_;
     }
     reveil_.notify_all();
     tache(0);
     if (fils > 1) {
         std::unique_lock<std::mutex> l(verrou_);
+        ouvert_ = false;
         fini_.wait(l, [&] { return enCours_ == 0; });
         tache_ = nullptr;
     }
@@ -51,6 +65,10 @@ void TEquipeFils::Attendre(int k) {
             if (quitter_) return;
             vue = generation_;
             if (k >= fils_) continue;
+            if (facultatif_) {
+                if (!ouvert_) continue;
+                ++enCours_;
+            }
             tache = tache_;
         }
         (*tache)(k);

@@ -18,11 +18,18 @@ class TEquipeFils {
 
     int Nombre() const { return static_cast<int>(aides_.size()) + 1; }
     // Runs tache(k) on `fils` threads at once (k from 0, 0 on the caller), and returns when
-    // all have returned. `fils` is at most Nombre().
-    void Executer(int fils, const std::function<void(int)>& tache);
+    // all have returned. `fils` is at most Nombre(). `facultatif`: the task shares its work
+    // as it goes, so the caller alone can do it all; a helper that has not begun by the time
+    // the caller's own share returns is then not waited for (on a loaded machine a helper
+    // can wait long before the system runs it).
+    void Executer(int fils, const std::function<void(int)>& tache, bool facultatif = false);
 
     // The threads to use when asked for `demande` (0: every core).
     static int Choisir(int demande);
+
+    // A team of `nombre` threads kept by the calling thread for its next searches, so that
+    // short searches neither start nor join threads (a join waits for the helper to be run).
+    static TEquipeFils& DuFil(int nombre);
 
   private:
     void Attendre(int k);
@@ -34,5 +41,6 @@ class TEquipeFils {
     int fils_ = 0;
     unsigned long generation_ = 0;
     int enCours_ = 0;
+    bool facultatif_ = false, ouvert_ = false;
     bool quitter_ = false;
 };
