@@ -4,6 +4,7 @@
 #include "PistesEssai.h"
 #include "RechercheExhaustive.h"
 #include "Solveur.h"
+#include "Solveur_Fils.h"
 #include "Solveur_Groupe.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +402,32 @@ TEST(Solveur, MemeResultatQuelQueSoitLeNombreDeFils) {
             EXPECT_EQ(r.Developpes, un.Developpes) << cas.piste << ", " << fils << " fils";
             EXPECT_TRUE(r.Prouve);
         }
+    }
+}
+
+// A team's task: each thread once when all must run; work shared as it goes done exactly
+// once when helpers may be left out, however late they begin (the team is reused, as a
+// search reuses its own from one layer to the next).
+TEST(Solveur, EquipeDeFils) {
+    TEquipeFils equipe(3);
+    for (int tour = 0; tour < 200; ++tour) {
+        std::atomic<int> appels[3] = {0, 0, 0};
+        equipe.Executer(3, [&](int k) { ++appels[k]; });
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(appels[k].load(), 1) << "tour " << tour << ", fil " << k;
+
+        constexpr int Travaux = 500;
+        std::atomic<int> prochain{0};
+        std::vector<std::atomic<int>> faits(Travaux);
+        equipe.Executer(
+            3,
+            [&](int) {
+                for (int n; (n = prochain.fetch_add(1)) < Travaux;)
+                    ++faits[static_cast<std::size_t>(n)];
+            },
+            true);
+        for (int n = 0; n < Travaux; ++n)
+            ASSERT_EQ(faits[static_cast<std::size_t>(n)].load(), 1) << "tour " << tour;
     }
 }
 
