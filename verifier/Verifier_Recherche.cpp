@@ -9,6 +9,8 @@
 
 namespace {
 using Horloge = std::chrono::steady_clock;
+// Laps of at most this many moves are short enough for the exact search to hope to prove.
+constexpr std::size_t TourCourt = 20;
 } // namespace
 
 std::unique_ptr<TPartieCourse> PartieUnJoueur(const TRenseignementCircuit& circuit, int depart) {
@@ -46,9 +48,16 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     const TEtatVoiture etat = solveur.Carte().EtatDepart(depart);
     // At most a third of the time for a good lap (beams widened while time remains: the
     // nearer its lap to the best, the less the exact search has to do), the rest to prove it
-    // or to find a shorter one, on every core.
+    // or to find a shorter one, on every core. A short lap, which the exact search can hope
+    // to prove, gets its beams' first tenth only: the proof needs the time more.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 3, options.Arret, 0, 0, 0);
+    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 10, options.Arret, 0, 0, 0);
+    if (o.LigneConnue.empty() || o.LigneConnue.size() > TourCourt) {
+        std::vector<TPoint> l = solveur.LigneRapide(
+            etat, 4096, options.Duree / 3 - (Horloge::now() - debut), options.Arret, 0, 0, 0);
+        if (!l.empty() && (o.LigneConnue.empty() || l.size() < o.LigneConnue.size()))
+            o.LigneConnue = std::move(l);
+    }
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
