@@ -158,41 +158,64 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
                                           std::uint32_t graine, int fils) const {
     // Anytime: a narrow beam over every click first, so that some line comes fast, then wider
     // ones while time remains, up to `largeur` (further only while no line is found: a beam
-    // that dies out has kept only states that lead nowhere). The wider beams of a line
-    // without noise look at one click in PasClairseme x PasClairseme of each circle: a circle's
-    // neighbouring clicks lead to nearly the same states, and a beam that many times wider
-    // finds shorter lines in the same time. A noisy driver's beams keep every click.
+    // that dies out has kept only states that lead nowhere). For a line without noise, the
+    // wider beams look first at one click in PasClairseme x PasClairseme of each circle (a
+    // circle's neighbouring clicks lead to nearly the same states, and a beam that many times
+    // wider finds shorter lines in the same time), then, when they reach `largeur` with time
+    // left, at every click again (a small track's best line may need a click they skip). A
+    // noisy driver's beams keep every click.
     const auto debut = Horloge::now();
     fils = TEquipeFils::Choisir(fils);
     // Several threads end a beam later than one: they stop short of the budget by this much.
     if (fils > 1) duree -= std::min(duree * PartMargeFils, MargeFilsMax);
     std::vector<TPoint> meilleure;
-    std::size_t l = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));
-    for (bool premier = true;; premier = false) {
+    const std::size_t premiere = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));
+    std::size_t l = premiere;
+    bool clairseme = false, clairsemeFini = bruit != 0 || largeur <= premiere;
+    // Seconds a state of a beam over every click, of a sparse beam (0: not measured yet). A
+    // sparse beam costs about a PasClairseme-squared-th of a full one of its width, less the
+    // work of each state kept.
+    double cout[2] = {0, 0};
+    constexpr double RapportClairseme = PasClairseme * PasClairseme / 2.0;
+    while (true) {
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
-        const int pas = bruit == 0 && !premier ? PasClairseme : 1;
+        const int pas = clairseme ? PasClairseme : 1;
         bool mort = false;
         const auto avant = Horloge::now();
         auto ligne = Faisceau(depart, l, reste, arret, bruit,
                               graine + static_cast<std::uint32_t>(l), fils, pas, mort);
         const std::chrono::duration<double> pris = Horloge::now() - avant;
+        if (!mort) cout[clairseme] = pris.count() / static_cast<double>(l);
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
             meilleure = std::move(ligne);
-        if (l >= largeur && (!meilleure.empty() || !mort)) break;
         if (arret && arret->load(std::memory_order_relaxed)) break;
-        // Four times wider, or as wide as the time left allows at this beam's pace (a sparse
-        // beam costs about a PasClairseme-squared-th of a full one of its width): a beam
-        // cut by the time gives nothing.
+        // The next beam: four times wider in the same phase, or the next phase.
         std::size_t suivante = l * 4;
+        bool finDePhase = l >= largeur && (!meilleure.empty() || !mort || clairseme);
+        if (l == premiere && !clairsemeFini && !clairseme) {
+            clairseme = true;
+            suivante = std::min(premiere * 4, largeur);
+            finDePhase = false;
+        }
+        if (finDePhase) {
+            if (clairsemeFini) break;
+            clairseme = false;
+            clairsemeFini = true;
+            suivante = std::min(premiere * 4, largeur);
+        }
+        if (!meilleure.empty()) suivante = std::min(suivante, std::max<std::size_t>(largeur, 1));
+        // A beam cut by the time gives nothing: as wide as the time left allows at the pace
+        // measured, when four times wider would not end in time.
         const double reste2 = (duree - (Horloge::now() - debut)).count();
-        const double parEtat =
-            pris.count() / static_cast<double>(l) /
-            (pas == 1 && bruit == 0 ? static_cast<double>(PasClairseme * PasClairseme) / 2 : 1);
-        if (!mort && parEtat > 0 && parEtat * static_cast<double>(suivante) > reste2) {
+        double parEtat = cout[clairseme];
+        if (parEtat <= 0)
+            parEtat = clairseme ? cout[0] / RapportClairseme : cout[1] * RapportClairseme;
+        if (parEtat > 0 && parEtat * static_cast<double>(suivante) > reste2) {
             const auto possible = static_cast<std::size_t>(0.8 * reste2 / parEtat);
-            if (possible <= l && !meilleure.empty()) break;
-            suivante = std::max(possible, l + 1);
+            // Not wider than the phase's last beam: nothing more to gain in the time.
+            if (possible <= suivante / 4 && !meilleure.empty()) break;
+            suivante = std::max(possible, suivante / 4 + 1);
         }
         l = suivante;
     }
