@@ -17,8 +17,10 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 constexpr int Infini = TBornesSolveur::Infini;
 constexpr std::uint32_t AucunParent = 0xFFFFFFFFu;
-// The wide beams of a line without noise: one click every this many pixels, in x and in y.
-constexpr int PasClairseme = 3;
+// The wide beams of a line without noise: one click every this many pixels, in x and in y
+// (3 to 7 tried: 5 gives the shortest lines within 100 ms on the bundled tracks, and pars as
+// short as 3 within the checker's time).
+constexpr int PasClairseme = 5;
 // A search on several threads stops this much short of its time (a share of it, at most
 // the second figure): a helper thread that the system has set aside must still finish its
 // group before the search can return.
@@ -173,10 +175,10 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
     std::size_t l = premiere;
     bool clairseme = false, clairsemeFini = bruit != 0 || largeur <= premiere;
     // Seconds a state of a beam over every click, of a sparse beam (0: not measured yet). A
-    // sparse beam costs about a PasClairseme-squared-th of a full one of its width, less the
-    // work of each state kept.
+    // sparse beam looks at a PasClairseme-squared-th of the clicks; the work of each state
+    // kept does not shrink, so it is taken as a third of that saving.
     double cout[2] = {0, 0};
-    constexpr double RapportClairseme = PasClairseme * PasClairseme / 2.0;
+    constexpr double RapportClairseme = PasClairseme * PasClairseme / 3.0;
     while (true) {
         const auto reste = duree - (Horloge::now() - debut);
         if (reste.count() <= 0) break;
