@@ -137,6 +137,13 @@ class TPilote {
 std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
                                   const std::atomic<bool>* arret, bool* prouve = nullptr);
 
+// The pilot's line from a state to the end of its lap, found before `fin`: a good driver's
+// that takes a few moves more than the champion's, how many drawn from `graine`, as a
+// careful driver would (a speed limit of its own). Empty when none is found.
+std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
+                                std::uint32_t graine, THorlogePilote::time_point fin,
+                                const std::atomic<bool>* arret = nullptr);
+
 // A click inside the circle and on the board, as near its centre as can be; the circle's
 // centre itself when no board point lies in it.
 TPoint ClicSur(const TEtatVoiture& etat);
