@@ -1,7 +1,7 @@
 // Computer drivers. The champion follows the solver's line and betters it ahead of the car;
-// the pilot a beam's line with some noise in what it sees; the beginner drives slowly
-// toward the finish, choosing moves that no obstacle stops, and asks for a line when it
-// stops making progress.
+// the pilot a careful line, a few moves longer than a wide beam's, how many drawn each race;
+// the beginner drives slowly toward the finish, choosing moves that no obstacle stops, and
+// asks for a line when it stops making progress.
 #include "Solveur_Pilote.h"
 
 #include "Course_Moteur.h"
@@ -56,9 +56,9 @@ constexpr Secondes DureePilote(1);
 // the reference's; one outside the band only when none is inside. The reference takes at
 // most this part of the time.
 constexpr std::size_t LargeurReferencePilote = 512, LargeurPiloteMin = 8, LargeurPiloteMax = 128;
-constexpr double PartReferencePilote = 0.6;
-constexpr double RapportPiloteMin = 1.06, RapportPiloteMax = 1.12;
-constexpr double RapportPilotePlancher = 1.04, RapportPilotePlafond = 1.15;
+constexpr double PartReferencePilote = 0.75;
+constexpr double RapportPiloteMin = 1.07, RapportPiloteMax = 1.13;
+constexpr double RapportPilotePlancher = 1.05, RapportPilotePlafond = 1.16;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them

@@ -16,7 +16,7 @@
 // How well a computer drives.
 enum class TNiveau : std::uint8_t {
     Debutant, // slow and careful: beatable by a new player, never into a wall on purpose
-    Pilote,   // good lines that do not always see the best way
+    Pilote,   // good, careful lines, a little longer than the champion's
     Champion  // the solver's line: its laps take the par
 };
 
