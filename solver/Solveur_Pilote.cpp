@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -57,8 +58,8 @@ constexpr Secondes DureePilote(1);
 // most this part of the time.
 constexpr std::size_t LargeurReferencePilote = 512, LargeurPiloteMin = 8, LargeurPiloteMax = 128;
 constexpr double PartReferencePilote = 0.75;
-constexpr double RapportPiloteMin = 1.07, RapportPiloteMax = 1.13;
-constexpr double RapportPilotePlancher = 1.05, RapportPilotePlafond = 1.16;
+constexpr double RapportPiloteMin = 1.05, RapportPiloteMax = 1.11;
+constexpr double RapportPilotePlancher = 1.03, RapportPilotePlafond = 1.14;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
@@ -115,29 +116,35 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
 
 std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
                                 std::uint32_t graine, THorlogePilote::time_point fin,
-                                const std::atomic<bool>* arret) {
-    // The reference: a wide beam without noise, a few moves longer than the champion's line
-    // on every track (the champion betters that same beam), its time bounded so that the
-    // careful lines keep theirs.
-    const std::vector<TPoint> reference =
-        solveur.LigneRapide(etat, LargeurReferencePilote, Reste(fin) * PartReferencePilote, arret);
-    if (reference.empty() || Demande(arret)) return reference;
+                                const std::atomic<bool>* arret, const TEtatVoiture* debutTour,
+                                int faits) {
+    // The reference: a wide beam without noise from the lap's start, a few moves longer than
+    // the champion's line on every track (the champion betters that same beam), its time
+    // bounded so that the careful lines keep theirs.
+    const TEtatVoiture& origine = debutTour ? *debutTour : etat;
+    if (!debutTour) faits = 0;
+    const std::vector<TPoint> reference = solveur.LigneRapide(
+        origine, LargeurReferencePilote, Reste(fin) * PartReferencePilote, arret);
+    if (reference.empty() || Demande(arret)) return {};
     // The length this race's pilot drives, drawn from its seed.
     std::mt19937 alea(graine);
-    const double n = static_cast<double>(reference.size());
+    const double n =
+        std::max(static_cast<double>(reference.size()) - static_cast<double>(faits), 1.0);
     const double tirage = static_cast<double>(alea() % 1001) / 1000.0;
     const double cible = n * (RapportPiloteMin + tirage * (RapportPiloteMax - RapportPiloteMin));
     const double plancher = n * RapportPilotePlancher, plafond = n * RapportPilotePlafond;
-    // The careful line nearest that length: within the band if any is, else the nearest.
-    std::vector<TPoint> choisie = reference;
+    // The careful line nearest that length: within the band if any is, else the nearest (the
+    // reference itself when it starts here and nothing nearer is found).
+    std::vector<TPoint> choisie;
+    if (!debutTour) choisie = reference;
     const auto ecart = [&](const std::vector<TPoint>& l) {
         const double m = static_cast<double>(l.size());
-        return std::make_pair(m < plancher || m > plafond, std::abs(m - cible));
+        return std::make_tuple(l.empty(), m < plancher || m > plafond, std::abs(m - cible));
     };
     // The fastest the reference goes: a limit at or above it changes nothing.
     int plusRapide = 1;
     {
-        TEtatVoiture e = etat;
+        TEtatVoiture e = origine;
         for (const TPoint& clic : reference) {
             const double dx = clic.X - e.Position.X, dy = clic.Y - e.Position.Y;
             plusRapide =
@@ -171,7 +178,7 @@ std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& eta
             else
                 rapide = o.VitesseMax - 1;
         }
-        if (!ecart(choisie).first) break;
+        if (!std::get<0>(ecart(choisie)) && !std::get<1>(ecart(choisie))) break;
     }
     return choisie;
 }
@@ -204,7 +211,8 @@ void TPilote::DefinirRythme(std::chrono::duration<double> minimum) {
 TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                                std::uint32_t graine,
                                std::optional<THorlogePilote::time_point> echeance,
-                               const std::atomic<bool>* arret, bool auTour) const {
+                               const std::atomic<bool>* arret, bool auTour,
+                               const TEtatVoiture* debutTour, int faits) const {
     TLigne l;
     if (echeance && (PointsDuCadre(depart) > PointsRechercheMax || (auTour && ciblesGeantes_))) {
         // No search could look at such a circle's moves in time, nor, in a turn's time, at
@@ -217,7 +225,7 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
                          std::chrono::duration_cast<THorlogePilote::duration>(
                              echeance ? std::min(DureePilote, Reste(*echeance)) : DureePilote);
         if (niveau_ == TNiveau::Pilote) {
-            l.Clics = LignePilote(*solveur_, depart, graine, fin, arret);
+            l.Clics = LignePilote(*solveur_, depart, graine, fin, arret, debutTour, faits);
             return l;
         }
         l.Clics = solveur_->LigneRapide(depart, LargeurDebutant, Reste(fin) / 2, arret,
@@ -408,6 +416,12 @@ TPilote::TEtape TPilote::ProchaineEtape(int partage) {
             if (effort_[k] < DureePilote.count() && FinDuTour(k) - k > 1 &&
                 delai(k - j) >= DureePilote) {
                 prevoir(TEtape::Raffiner, etats_[k], DureePilote);
+                // The lap's length is drawn from where the plan's lap started.
+                std::size_t debut = k;
+                while (debut > 0 && etats_[debut - 1].Tours == etats_[k].Tours)
+                    --debut;
+                e.DebutTour = etats_[debut];
+                e.Faits = static_cast<int>(k - debut);
                 return e;
             }
         return e;
@@ -441,7 +455,9 @@ bool TPilote::Avancer(const std::atomic<bool>* arret, int partage) {
         }
     }
     TLigne l;
-    if (!Demande(arret)) l = Ligne(e.Depart, e.Connue, e.Graine, e.Echeance, arret);
+    if (!Demande(arret))
+        l = Ligne(e.Depart, e.Connue, e.Graine, e.Echeance, arret, false,
+                  e.DebutTour ? &*e.DebutTour : nullptr, e.Faits);
     {
         const std::lock_guard verrou(verrou_);
         if (!Demande(arret)) Greffer(e.Depart, std::move(l), e.Effort);

@@ -115,6 +115,16 @@ TEST(Pilotes, PiloteUnPeuPlusLongQueLeChampion) {
         if (std::find(lignes.begin(), lignes.end(), ligne) == lignes.end()) lignes.push_back(ligne);
     }
     EXPECT_GE(lignes.size(), 2u);
+    // Planned again a few moves into the lap, along the champion's line: the lap's length is
+    // still drawn from its start, and the line goes on from where the car is.
+    TEtatVoiture e = depart;
+    for (std::size_t k = 0; k < 3; ++k)
+        e = solveur->Carte().Jouer(e, champion[k]);
+    const std::vector<TPoint> suite =
+        LignePilote(*solveur, e, 1, THorlogePilote::now() + 60s, nullptr, &depart, 3);
+    EXPECT_TRUE(solveur->LigneValide(e, suite));
+    EXPECT_GT(3 + suite.size(), champion.size());
+    EXPECT_LE(3 + static_cast<double>(suite.size()), 1.25 * par);
 }
 
 // A driver asked to stop at once, or whose time is up before it starts, still gives a
