@@ -58,8 +58,8 @@ constexpr Secondes DureePilote(1);
 // most this part of the time.
 constexpr std::size_t LargeurReferencePilote = 512, LargeurPiloteMin = 8, LargeurPiloteMax = 128;
 constexpr double PartReferencePilote = 0.75;
-constexpr double RapportPiloteMin = 1.05, RapportPiloteMax = 1.11;
-constexpr double RapportPilotePlancher = 1.03, RapportPilotePlafond = 1.14;
+constexpr double RapportPiloteMin = 1.065, RapportPiloteMax = 1.125;
+constexpr double RapportPilotePlancher = 1.045, RapportPilotePlafond = 1.155;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
