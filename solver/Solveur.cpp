@@ -7,7 +7,9 @@
 #include "Solveur_Groupe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <tuple>
 #include <unordered_set>
@@ -33,6 +35,11 @@ std::uint64_t Melanger(std::uint64_t h) {
     h ^= h >> 27;
     h *= 0x81DADEF4BC2DD44Dull;
     return h ^ (h >> 33);
+}
+
+std::int64_t Carre(TPoint a, TPoint b) {
+    const std::int64_t dx = std::int64_t{a.X} - b.X, dy = std::int64_t{a.Y} - b.Y;
+    return dx * dx + dy * dy;
 }
 
 // What a beam must tell apart: everything of a state but its radius (which follows from the
@@ -158,22 +165,35 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
                                           std::chrono::duration<double> duree,
                                           const std::atomic<bool>* arret, int bruit,
                                           std::uint32_t graine, int fils) const {
+    TOptionsFaisceau o;
+    o.Bruit = bruit;
+    o.Graine = graine;
+    o.Fils = fils;
+    return LigneRapide(depart, largeur, duree, arret, o);
+}
+
+std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
+                                          std::chrono::duration<double> duree,
+                                          const std::atomic<bool>* arret,
+                                          const TOptionsFaisceau& options) const {
     // Anytime: a narrow beam over every click first, so that some line comes fast, then wider
     // ones while time remains, up to `largeur` (further only while no line is found: a beam
-    // that dies out has kept only states that lead nowhere). For a line without noise, the
-    // wider beams look first at one click in PasClairseme x PasClairseme of each circle (a
-    // circle's neighbouring clicks lead to nearly the same states, and a beam that many times
-    // wider finds shorter lines in the same time), then, when they reach `largeur` with time
-    // left, at every click again (a small track's best line may need a click they skip). A
-    // noisy driver's beams keep every click.
+    // that dies out has kept only states that lead nowhere). For the shortest line (no noise,
+    // no speed limit), the wider beams look first at one click in PasClairseme x PasClairseme
+    // of each circle (a circle's neighbouring clicks lead to nearly the same states, and a
+    // beam that many times wider finds shorter lines in the same time), then, when they reach
+    // `largeur` with time left, at every click again (a small track's best line may need a
+    // click they skip). A driver's noisy or careful beams keep every click.
     const auto debut = Horloge::now();
-    fils = TEquipeFils::Choisir(fils);
+    TOptionsFaisceau o = options;
+    o.Fils = TEquipeFils::Choisir(options.Fils);
     // Several threads end a beam later than one: they stop short of the budget by this much.
-    if (fils > 1) duree -= std::min(duree * PartMargeFils, MargeFilsMax);
+    if (o.Fils > 1) duree -= std::min(duree * PartMargeFils, MargeFilsMax);
     std::vector<TPoint> meilleure;
     const std::size_t premiere = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));
     std::size_t l = premiere;
-    bool clairseme = false, clairsemeFini = bruit != 0 || largeur <= premiere;
+    bool clairseme = false,
+         clairsemeFini = options.Bruit != 0 || options.VitesseMax > 0 || largeur <= premiere;
     // Seconds a state of a beam over every click, of a sparse beam (0: not measured yet). A
     // sparse beam looks at a PasClairseme-squared-th of the clicks; the work of each state
     // kept does not shrink, so it is taken as a third of that saving.
@@ -184,9 +204,9 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
         if (reste.count() <= 0) break;
         const int pas = clairseme ? PasClairseme : 1;
         bool mort = false;
+        o.Graine = options.Graine + static_cast<std::uint32_t>(l);
         const auto avant = Horloge::now();
-        auto ligne = Faisceau(depart, l, reste, arret, bruit,
-                              graine + static_cast<std::uint32_t>(l), fils, pas, mort);
+        auto ligne = Faisceau(depart, l, reste, arret, o, pas, mort);
         const std::chrono::duration<double> pris = Horloge::now() - avant;
         if (!mort) cout[clairseme] = pris.count() / static_cast<double>(l);
         if (!ligne.empty() && (meilleure.empty() || ligne.size() < meilleure.size()))
@@ -226,9 +246,12 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
 
 std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                        std::chrono::duration<double> duree,
-                                       const std::atomic<bool>* arret, int bruit,
-                                       std::uint32_t graine, int fils, int pas, bool& mort) const {
+                                       const std::atomic<bool>* arret,
+                                       const TOptionsFaisceau& options, int pas, bool& mort) const {
     const auto debut = Horloge::now();
+    const int bruit = options.Bruit;
+    const std::uint32_t graine = options.Graine;
+    int fils = options.Fils;
     mort = false;
     if (!carte_.AUneCarte() || bornes_->Coups(depart, 0) == Infini) return {};
     // The states kept, move after move: each with the one before it and its click. Only they
@@ -295,6 +318,23 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                 !MemeGroupe(gardes[couche[k]].Etat, gardes[couche[k - 1]].Etat))
                 groupes.push_back(k);
         const std::size_t nombreGroupes = groupes.size() - 1;
+        // The square of the farthest click allowed from a group's states: the careful
+        // driver's speed, or, where their circles hold no click that near, a little beyond
+        // the nearest point of the nearest circle (0: no limit).
+        auto limiteVitesse = [&](std::size_t debutGroupe, std::size_t finGroupe) -> std::int64_t {
+            if (options.VitesseMax <= 0) return 0;
+            double proche = std::numeric_limits<double>::infinity();
+            for (std::size_t k = debutGroupe; k < finGroupe; ++k) {
+                const TEtatVoiture& e = gardes[couche[k]].Etat;
+                proche =
+                    std::min(proche, std::sqrt(static_cast<double>(Carre(e.Centre, e.Position))) -
+                                         static_cast<double>(e.Rayon));
+            }
+            // No click of the board is farther than its diagonal from a car on it.
+            const double limite =
+                std::min(std::max(static_cast<double>(options.VitesseMax), proche + 2), 1000.0);
+            return static_cast<std::int64_t>(std::ceil(limite * limite));
+        };
         // The first goal by group and click, whichever thread meets it.
         std::atomic<std::uint64_t> but{~std::uint64_t{0}};
         std::atomic<std::size_t> prochain{0};
@@ -313,12 +353,14 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                 for (std::size_t k = debutGroupe; k < finGroupe; ++k)
                     part.Cercles.Ajouter(gardes[couche[k]].Etat.Centre);
                 const TSuccesseurs successeurs(carte_, groupe);
+                const std::int64_t vitesse2 = limiteVitesse(debutGroupe, finGroupe);
                 std::uint64_t rang = static_cast<std::uint64_t>(n) << 20;
                 part.Cercles.PourChaquePoint([&](int x, int y) {
                     ++rang;
                     if (pas > 1 && (x % pas != 0 || y % pas != 0)) return true;
                     if ((++part.Compte & 255) == 0 && arreter()) return false;
                     const TPoint clic{x, y};
+                    if (vitesse2 > 0 && Carre(clic, groupe.Base.Position) > vitesse2) return true;
                     const TEtatVoiture e = successeurs.Apres(clic);
                     const int tours = static_cast<std::uint8_t>(e.Tours - depart.Tours);
                     if (tours >= tours_) {

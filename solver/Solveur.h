@@ -13,6 +13,19 @@
 #include <memory>
 #include <vector>
 
+// How a beam drives, beyond its width and time.
+struct TOptionsFaisceau {
+    // Above 0: the order of nearly equal states shuffled by up to that many pixels of road,
+    // from `Graine`: lines of drivers who do not always see the best way.
+    int Bruit = 0;
+    std::uint32_t Graine = 0;
+    // Above 0: no click farther than this from the car (a careful driver's speed), except
+    // from a circle that holds no nearer click, where the nearest ones are taken.
+    int VitesseMax = 0;
+    // Threads sharing each move's states (0: one a core); the line does not depend on it.
+    int Fils = 1;
+};
+
 class TSolveur {
   public:
     // `tours`: how many laps a line must complete, counted from the state searched.
@@ -31,9 +44,11 @@ class TSolveur {
     // A good line fast, without proof: beams of the best states by the bound and by
     // momentum, move after move, wider and wider up to `largeur` while time remains; the
     // shortest line they found. Empty when none was found within the time.
-    // `bruit` above 0 shuffles the order of nearly equal states by up to that many pixels of
-    // road, from `graine`: lines of drivers who do not always see the best way.
-    // `fils` threads share each move's states (0: one a core); the line does not depend on it.
+    std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
+                                    std::chrono::duration<double> duree,
+                                    const std::atomic<bool>* arret,
+                                    const TOptionsFaisceau& options) const;
+    // The same with that noise, seed and threads (see TOptionsFaisceau), no speed limit.
     std::vector<TPoint> LigneRapide(const TEtatVoiture& depart, std::size_t largeur,
                                     std::chrono::duration<double> duree,
                                     const std::atomic<bool>* arret = nullptr, int bruit = 0,
@@ -54,8 +69,8 @@ class TSolveur {
   private:
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
                                  std::chrono::duration<double> duree,
-                                 const std::atomic<bool>* arret, int bruit, std::uint32_t graine,
-                                 int fils, int pas, bool& mort) const;
+                                 const std::atomic<bool>* arret, const TOptionsFaisceau& options,
+                                 int pas, bool& mort) const;
 
     TCarteSolveur carte_;
     int tours_;

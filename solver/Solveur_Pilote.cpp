@@ -1,13 +1,14 @@
 // Computer drivers. The champion follows the solver's line and betters it ahead of the car;
-// the pilot a beam's line with some noise in what it sees; the beginner drives slowly
-// toward the finish, choosing moves that no obstacle stops, and asks for a line when it
-// stops making progress.
+// the pilot a careful line, a few moves longer than a wide beam's, how many drawn each race;
+// the beginner drives slowly toward the finish, choosing moves that no obstacle stops, and
+// asks for a line when it stops making progress.
 #include "Solveur_Pilote.h"
 
 #include "Course_Moteur.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -43,14 +44,23 @@ constexpr std::chrono::milliseconds AttenteArret(20), RetardCouverture(50);
 // The pace of a car's turns is taken as at most this (a person may leave the game a while).
 constexpr Secondes RythmeMax(30);
 
-// The pilot's beam: narrow, and the road seen through this many pixels of noise. Such a
-// beam now and then finds a lap of twice the champion's (on the lake): a wider one, in the
-// second half of the time, gives the line driven instead when the narrow one's is more than
-// a fifth longer.
-constexpr std::size_t LargeurPilote = 12, LargeurSecoursPilote = 128;
-constexpr int BruitPilote = 90;
-constexpr double EcartSecoursPilote = 1.2;
+// The beginner's way out: a narrow beam that sees the road through this many pixels of
+// noise, or a wider one's line when the narrow one's is more than a fifth longer.
+constexpr std::size_t LargeurDebutant = 12, LargeurSecoursDebutant = 128;
+constexpr int BruitDebutant = 90;
+constexpr double EcartSecoursDebutant = 1.2;
+// The time a pilot's line (or a beginner's way out) is planned for.
 constexpr Secondes DureePilote(1);
+
+// The pilot: a reference line from a wide beam without noise, then careful lines (a speed
+// limit, some noise) searched for the one whose lap is a length drawn between these times
+// the reference's; one outside the band only when none is inside. The reference takes at
+// most this part of the time.
+constexpr std::size_t LargeurReferencePilote = 512, LargeurPiloteMin = 8, LargeurPiloteMax = 128;
+constexpr double PartReferencePilote = 0.75;
+constexpr double RapportPiloteMin = 1.065, RapportPiloteMax = 1.125;
+constexpr double RapportPilotePlancher = 1.045, RapportPilotePlafond = 1.155;
+constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
 // when the circle is huge (a grip can make it cover the whole board).
@@ -104,6 +114,75 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
     return r.Trouve ? r.Clics : o.LigneConnue;
 }
 
+std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
+                                std::uint32_t graine, THorlogePilote::time_point fin,
+                                const std::atomic<bool>* arret, const TEtatVoiture* debutTour,
+                                int faits) {
+    // The reference: a wide beam without noise from the lap's start, a few moves longer than
+    // the champion's line on every track (the champion betters that same beam), its time
+    // bounded so that the careful lines keep theirs.
+    const TEtatVoiture& origine = debutTour ? *debutTour : etat;
+    if (!debutTour) faits = 0;
+    const std::vector<TPoint> reference = solveur.LigneRapide(
+        origine, LargeurReferencePilote, Reste(fin) * PartReferencePilote, arret);
+    if (reference.empty() || Demande(arret)) return {};
+    // The length this race's pilot drives, drawn from its seed.
+    std::mt19937 alea(graine);
+    const double n =
+        std::max(static_cast<double>(reference.size()) - static_cast<double>(faits), 1.0);
+    const double tirage = static_cast<double>(alea() % 1001) / 1000.0;
+    const double cible = n * (RapportPiloteMin + tirage * (RapportPiloteMax - RapportPiloteMin));
+    const double plancher = n * RapportPilotePlancher, plafond = n * RapportPilotePlafond;
+    // The careful line nearest that length: within the band if any is, else the nearest (the
+    // reference itself when it starts here and nothing nearer is found).
+    std::vector<TPoint> choisie;
+    if (!debutTour) choisie = reference;
+    const auto ecart = [&](const std::vector<TPoint>& l) {
+        const double m = static_cast<double>(l.size());
+        return std::make_tuple(l.empty(), m < plancher || m > plafond, std::abs(m - cible));
+    };
+    // The fastest the reference goes: a limit at or above it changes nothing.
+    int plusRapide = 1;
+    {
+        TEtatVoiture e = origine;
+        for (const TPoint& clic : reference) {
+            const double dx = clic.X - e.Position.X, dy = clic.Y - e.Position.Y;
+            plusRapide =
+                std::max(plusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+            e = solveur.Carte().Jouer(e, clic);
+        }
+    }
+    // The lap grows as the limit falls: halve the range of limits until a line of the length
+    // drawn comes, each beam narrow and quick, with noise of its own. Where no line of such
+    // a beam is in the band (a narrow beam drives some tracks far worse than a wide one,
+    // whatever its limit), the same with wider beams while time remains.
+    TOptionsFaisceau o;
+    o.Bruit = BruitPilote;
+    int essai = 0;
+    for (std::size_t largeur = LargeurPiloteMin; largeur <= LargeurPiloteMax; largeur *= 4) {
+        int lent = 1, rapide = plusRapide;
+        while (lent <= rapide && Reste(fin).count() > 0 && !Demande(arret)) {
+            o.VitesseMax = (lent + rapide) / 2;
+            o.Graine = graine + static_cast<std::uint32_t>(++essai) * 0x9E3779B9u;
+            const std::vector<TPoint> ligne =
+                solveur.LigneRapide(etat, largeur, Reste(fin), arret, o);
+            if (ligne.empty()) {
+                lent = o.VitesseMax + 1;
+                continue;
+            }
+            if (ecart(ligne) < ecart(choisie)) choisie = ligne;
+            const double m = static_cast<double>(ligne.size());
+            if (std::abs(m - cible) < 0.5) break;
+            if (m > cible)
+                lent = o.VitesseMax + 1;
+            else
+                rapide = o.VitesseMax - 1;
+        }
+        if (!std::get<0>(ecart(choisie)) && !std::get<1>(ecart(choisie))) break;
+    }
+    return choisie;
+}
+
 TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::uint32_t graine,
                  int toursAFaire)
     : solveur_(std::move(solveur)), niveau_(niveau), toursAFaire_(toursAFaire), alea_(graine) {
@@ -132,7 +211,8 @@ void TPilote::DefinirRythme(std::chrono::duration<double> minimum) {
 TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                                std::uint32_t graine,
                                std::optional<THorlogePilote::time_point> echeance,
-                               const std::atomic<bool>* arret, bool auTour) const {
+                               const std::atomic<bool>* arret, bool auTour,
+                               const TEtatVoiture* debutTour, int faits) const {
     TLigne l;
     if (echeance && (PointsDuCadre(depart) > PointsRechercheMax || (auTour && ciblesGeantes_))) {
         // No search could look at such a circle's moves in time, nor, in a turn's time, at
@@ -144,13 +224,17 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
         const auto fin = THorlogePilote::now() +
                          std::chrono::duration_cast<THorlogePilote::duration>(
                              echeance ? std::min(DureePilote, Reste(*echeance)) : DureePilote);
-        l.Clics = solveur_->LigneRapide(depart, LargeurPilote, Reste(fin) / 2, arret, BruitPilote,
-                                        graine);
-        std::vector<TPoint> large = solveur_->LigneRapide(depart, LargeurSecoursPilote, Reste(fin),
-                                                          arret, BruitPilote, graine);
+        if (niveau_ == TNiveau::Pilote) {
+            l.Clics = LignePilote(*solveur_, depart, graine, fin, arret, debutTour, faits);
+            return l;
+        }
+        l.Clics = solveur_->LigneRapide(depart, LargeurDebutant, Reste(fin) / 2, arret,
+                                        BruitDebutant, graine);
+        std::vector<TPoint> large = solveur_->LigneRapide(depart, LargeurSecoursDebutant,
+                                                          Reste(fin), arret, BruitDebutant, graine);
         if (!large.empty() &&
             (l.Clics.empty() || static_cast<double>(l.Clics.size()) >
-                                    EcartSecoursPilote * static_cast<double>(large.size())))
+                                    EcartSecoursDebutant * static_cast<double>(large.size())))
             l.Clics = std::move(large);
         return l;
     }
@@ -332,6 +416,12 @@ TPilote::TEtape TPilote::ProchaineEtape(int partage) {
             if (effort_[k] < DureePilote.count() && FinDuTour(k) - k > 1 &&
                 delai(k - j) >= DureePilote) {
                 prevoir(TEtape::Raffiner, etats_[k], DureePilote);
+                // The lap's length is drawn from where the plan's lap started.
+                std::size_t debut = k;
+                while (debut > 0 && etats_[debut - 1].Tours == etats_[k].Tours)
+                    --debut;
+                e.DebutTour = etats_[debut];
+                e.Faits = static_cast<int>(k - debut);
                 return e;
             }
         return e;
@@ -365,7 +455,9 @@ bool TPilote::Avancer(const std::atomic<bool>* arret, int partage) {
         }
     }
     TLigne l;
-    if (!Demande(arret)) l = Ligne(e.Depart, e.Connue, e.Graine, e.Echeance, arret);
+    if (!Demande(arret))
+        l = Ligne(e.Depart, e.Connue, e.Graine, e.Echeance, arret, false,
+                  e.DebutTour ? &*e.DebutTour : nullptr, e.Faits);
     {
         const std::lock_guard verrou(verrou_);
         if (!Demande(arret)) Greffer(e.Depart, std::move(l), e.Effort);

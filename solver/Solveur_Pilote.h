@@ -16,7 +16,7 @@
 // How well a computer drives.
 enum class TNiveau : std::uint8_t {
     Debutant, // slow and careful: beatable by a new player, never into a wall on purpose
-    Pilote,   // good lines that do not always see the best way
+    Pilote,   // good, careful lines, a little longer than the champion's
     Champion  // the solver's line: its laps take the par
 };
 
@@ -70,6 +70,10 @@ class TPilote {
         enum TGenre { Rien, Couvrir, Prolonger, Raffiner } Genre = Rien;
         TEtatVoiture Depart;
         std::vector<TPoint> Connue; // the plan's clicks from Depart to the end of its lap
+        // For a pilot: the state the plan's lap started from, and its moves from there to
+        // Depart (the lap's length is drawn from there).
+        std::optional<TEtatVoiture> DebutTour;
+        int Faits = 0;
         std::uint32_t Graine = 0;
         Secondes Effort{0};
         THorlogePilote::time_point Echeance;
@@ -77,9 +81,11 @@ class TPilote {
 
     // The line of the driver's level from a state, found before `echeance` if one is given,
     // never longer than `connue`; `auTour`: asked during a turn.
+    // `debutTour`, `faits`: for a pilot, as in LignePilote.
     TLigne Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                  std::uint32_t graine, std::optional<THorlogePilote::time_point> echeance,
-                 const std::atomic<bool>* arret, bool auTour = false) const;
+                 const std::atomic<bool>* arret, bool auTour = false,
+                 const TEtatVoiture* debutTour = nullptr, int faits = 0) const;
     // The members below are used with the lock held.
     // The index of the state in the plan (from the car's index on, then back), or -1.
     std::ptrdiff_t Trouver(const TEtatVoiture& etat) const;
@@ -136,6 +142,17 @@ class TPilote {
 // tells whether no shorter line exists.
 std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& etat,
                                   const std::atomic<bool>* arret, bool* prouve = nullptr);
+
+// The pilot's line from a state to the end of its lap, found before `fin`: a good driver's
+// that takes a few moves more than the champion's, how many drawn from `graine`, as a
+// careful driver would (a speed limit of its own). `debutTour`: the state the car started
+// its lap from, `faits` moves before `etat` (the lap's length is drawn from there, as the
+// champion's line is found from there); `etat` itself when not given. Empty when none is
+// found.
+std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
+                                std::uint32_t graine, THorlogePilote::time_point fin,
+                                const std::atomic<bool>* arret = nullptr,
+                                const TEtatVoiture* debutTour = nullptr, int faits = 0);
 
 // A click inside the circle and on the board, as near its centre as can be; the circle's
 // centre itself when no board point lies in it.

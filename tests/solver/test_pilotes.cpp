@@ -94,6 +94,40 @@ TEST(Pilotes, ChaqueNiveauDansSaBande) {
     EXPECT_LE(debutant, 3.5 * par) << debutant << " coups en moyenne, par " << par;
 }
 
+// The pilot's line from a state: a lap longer than the champion's by a few moves, each
+// move a legal press, and not the same line from one race to the next.
+TEST(Pilotes, PiloteUnPeuPlusLongQueLeChampion) {
+    const auto solveur = std::make_shared<const TSolveur>(Anneau());
+    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
+    const std::vector<TPoint> champion = LigneChampion(*solveur, depart, nullptr);
+    ASSERT_FALSE(champion.empty());
+    const double par = static_cast<double>(champion.size());
+    std::vector<std::vector<TPoint>> lignes;
+    for (std::uint32_t graine = 1; graine <= 4; ++graine) {
+        // Time enough for every beam to end by its width: the line depends on the seed alone.
+        const std::vector<TPoint> ligne =
+            LignePilote(*solveur, depart, graine, THorlogePilote::now() + 60s);
+        EXPECT_TRUE(solveur->LigneValide(depart, ligne)) << "graine " << graine;
+        EXPECT_GT(ligne.size(), champion.size()) << "graine " << graine;
+        EXPECT_LE(static_cast<double>(ligne.size()), 1.25 * par) << "graine " << graine;
+        if (graine == 1) {
+            EXPECT_EQ(LignePilote(*solveur, depart, graine, THorlogePilote::now() + 60s), ligne);
+        }
+        if (std::find(lignes.begin(), lignes.end(), ligne) == lignes.end()) lignes.push_back(ligne);
+    }
+    EXPECT_GE(lignes.size(), 2u);
+    // Planned again a few moves into the lap, along the champion's line: the lap's length is
+    // still drawn from its start, and the line goes on from where the car is.
+    TEtatVoiture e = depart;
+    for (std::size_t k = 0; k < 3; ++k)
+        e = solveur->Carte().Jouer(e, champion[k]);
+    const std::vector<TPoint> suite =
+        LignePilote(*solveur, e, 1, THorlogePilote::now() + 60s, nullptr, &depart, 3);
+    EXPECT_TRUE(solveur->LigneValide(e, suite));
+    EXPECT_GT(3 + suite.size(), champion.size());
+    EXPECT_LE(3 + static_cast<double>(suite.size()), 1.25 * par);
+}
+
 // A driver asked to stop at once, or whose time is up before it starts, still gives a
 // valid click.
 TEST(Pilotes, ArretImmediatClicValide) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -445,6 +446,39 @@ TEST(Solveur, LigneRapideQuelQueSoitLeNombreDeFils) {
                     s.LigneRapide(depart, 64, std::chrono::seconds(60), nullptr, bruit, 7, fils),
                     un)
                     << piste.Nom << ", bruit " << bruit << ", " << fils << " fils";
+        }
+    }
+}
+
+// A careful beam: no click farther from the car than its limit, save from a circle that holds
+// no nearer point, where it brakes as hard as it can; a line as long as a limit asks; a
+// limit beyond every click changes nothing.
+TEST(Solveur, LigneRapideSousUneVitesse) {
+    for (const TPisteEssai& piste : PistesLongues()) {
+        const TSolveur s(piste.Circuit());
+        const TEtatVoiture depart = s.Carte().EtatDepart(1);
+        TOptionsFaisceau o;
+        o.Graine = 7;
+        const auto libre = s.LigneRapide(depart, 32, std::chrono::seconds(60), nullptr, o);
+        ASSERT_TRUE(s.LigneValide(depart, libre)) << piste.Nom;
+        o.VitesseMax = 100'000;
+        EXPECT_EQ(s.LigneRapide(depart, 32, std::chrono::seconds(60), nullptr, o), libre)
+            << piste.Nom;
+        for (const int vitesse : {3, 6}) {
+            o.VitesseMax = vitesse;
+            const auto lente = s.LigneRapide(depart, 32, std::chrono::seconds(60), nullptr, o);
+            ASSERT_TRUE(s.LigneValide(depart, lente)) << piste.Nom << ", vitesse " << vitesse;
+            EXPECT_GT(lente.size(), libre.size()) << piste.Nom << ", vitesse " << vitesse;
+            TEtatVoiture e = depart;
+            for (std::size_t k = 0; k < lente.size(); ++k) {
+                const double loin =
+                    std::hypot(lente[k].X - e.Position.X, lente[k].Y - e.Position.Y);
+                const double proche =
+                    std::hypot(e.Centre.X - e.Position.X, e.Centre.Y - e.Position.Y) - e.Rayon;
+                EXPECT_TRUE(loin <= vitesse || loin <= proche + 2)
+                    << piste.Nom << ", vitesse " << vitesse << ", coup " << k << " : " << loin;
+                e = s.Carte().Jouer(e, lente[k]);
+            }
         }
     }
 }
