@@ -146,8 +146,21 @@ TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
         r.Impossible = true;
         return r;
     }
-    return RechercheEnCouches(carte_, *bornes_, tours_, depart, options,
-                              connue ? options.LigneConnue : aucune);
+    if (!options.Cellules)
+        return RechercheEnCouches(carte_, *bornes_, tours_, depart, options,
+                                  connue ? options.LigneConnue : aucune);
+    // The coarse race's table takes at most half the time (cut short, it gives nothing);
+    // the search has what is left.
+    const auto debut = Horloge::now();
+    std::call_once(celluleUnique_, [&] {
+        cellules_ = std::make_unique<TBorneCellules>(
+            carte_, debut + std::chrono::duration_cast<Horloge::duration>(options.Duree / 2),
+            options.Arret);
+    });
+    TOptionsSolveur o = options;
+    o.Duree -= Horloge::now() - debut;
+    return RechercheEnCouches(carte_, *bornes_, tours_, depart, o,
+                              connue ? options.LigneConnue : aucune, cellules_.get());
 }
 
 bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const {
@@ -183,7 +196,8 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
     // of each circle (a circle's neighbouring clicks lead to nearly the same states, and a
     // beam that many times wider finds shorter lines in the same time), then, when they reach
     // `largeur` with time left, at every click again (a small track's best line may need a
-    // click they skip). A driver's noisy or careful beams keep every click.
+    // click they skip). A driver's noisy or careful beams keep every click, or, when asked,
+    // only the sparse ones after the first.
     const auto debut = Horloge::now();
     TOptionsFaisceau o = options;
     o.Fils = TEquipeFils::Choisir(options.Fils);
@@ -192,8 +206,8 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
     std::vector<TPoint> meilleure;
     const std::size_t premiere = std::min<std::size_t>(8, std::max<std::size_t>(largeur, 1));
     std::size_t l = premiere;
-    bool clairseme = false,
-         clairsemeFini = options.Bruit != 0 || options.VitesseMax > 0 || largeur <= premiere;
+    const bool conduite = options.Bruit != 0 || options.VitesseMax > 0;
+    bool clairseme = false, clairsemeFini = (conduite && !options.Clairseme) || largeur <= premiere;
     // Seconds a state of a beam over every click, of a sparse beam (0: not measured yet). A
     // sparse beam looks at a PasClairseme-squared-th of the clicks; the work of each state
     // kept does not shrink, so it is taken as a third of that saving.
@@ -221,7 +235,7 @@ std::vector<TPoint> TSolveur::LigneRapide(const TEtatVoiture& depart, std::size_
             finDePhase = false;
         }
         if (finDePhase) {
-            if (clairsemeFini) break;
+            if (clairsemeFini || (clairseme && conduite)) break;
             clairseme = false;
             clairsemeFini = true;
             suivante = std::min(premiere * 4, largeur);
@@ -330,9 +344,11 @@ std::vector<TPoint> TSolveur::Faisceau(const TEtatVoiture& depart, std::size_t l
                     std::min(proche, std::sqrt(static_cast<double>(Carre(e.Centre, e.Position))) -
                                          static_cast<double>(e.Rayon));
             }
-            // No click of the board is farther than its diagonal from a car on it.
-            const double limite =
-                std::min(std::max(static_cast<double>(options.VitesseMax), proche + 2), 1000.0);
+            // No click of the board is farther than its diagonal from a car on it. A sparse
+            // beam's nearest clicks may lie a step further.
+            const double limite = std::min(
+                std::max(static_cast<double>(options.VitesseMax), proche + 2 + 1.5 * (pas - 1)),
+                1000.0);
             return static_cast<std::int64_t>(std::ceil(limite * limite));
         };
         // The first goal by group and click, whichever thread meets it.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // How a beam drives, beyond its width and time.
@@ -22,6 +23,10 @@ struct TOptionsFaisceau {
     // Above 0: no click farther than this from the car (a careful driver's speed), except
     // from a circle that holds no nearer click, where the nearest ones are taken.
     int VitesseMax = 0;
+    // Whether the beams wider than the first look only at one click in 5 x 5 of each circle
+    // (wide beams for the time of a narrow one), whatever the noise or limit. The shortest
+    // line's beams do that first anyway, then look at every click again.
+    bool Clairseme = false;
     // Threads sharing each move's states (0: one a core); the line does not depend on it.
     int Fils = 1;
 };
@@ -75,4 +80,7 @@ class TSolveur {
     TCarteSolveur carte_;
     int tours_;
     std::unique_ptr<TBornesSolveur> bornes_;
+    // The coarse race's bound, built by the first search that asks for it.
+    mutable std::once_flag celluleUnique_;
+    mutable std::unique_ptr<TBorneCellules> cellules_;
 };

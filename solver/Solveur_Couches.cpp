@@ -291,9 +291,9 @@ class TRecherche {
   public:
     TRecherche(const TCarteSolveur& carte, const TBornesSolveur& bornes, int tours,
                const TEtatVoiture& depart, const TOptionsSolveur& options,
-               const std::vector<TPoint>& ligneConnue)
-        : carte_(carte), bornes_(bornes), tours_(tours), racine_(depart), options_(options),
-          ligneConnue_(ligneConnue), codage_(carte, depart, tours),
+               const std::vector<TPoint>& ligneConnue, const TBorneCellules* cellules)
+        : carte_(carte), bornes_(bornes), cellules_(cellules), tours_(tours), racine_(depart),
+          options_(options), ligneConnue_(ligneConnue), codage_(carte, depart, tours),
           visites_(codage_.MasqueAdherence()), filsMax_(TEquipeFils::Choisir(options.Fils)),
           debut_(Horloge::now()) {
         groupeRacine_.Base = depart;
@@ -309,6 +309,12 @@ class TRecherche {
     // was found (group and click).
     TPasse Passe(int seuil, TResultatSolveur& r, int& profondeur, std::uint64_t& but);
     std::size_t EtatsStockes() const;
+    // The fewest moves still needed, by the distance fields and the coarse race.
+    int Borne(const TEtatVoiture& e, int faits, int plafond) const {
+        const int h = bornes_.Coups(e, faits, plafond);
+        if (!cellules_ || h == Infini) return h;
+        return std::max(h, std::min(cellules_->Coups(e), plafond));
+    }
     // Stops the search (any thread): time, stop flag, memory.
     bool Arreter(TContexte& c);
     void Expanser(int fil, int g);
@@ -322,6 +328,7 @@ class TRecherche {
 
     const TCarteSolveur& carte_;
     const TBornesSolveur& bornes_;
+    const TBorneCellules* cellules_;
     const int tours_;
     const TEtatVoiture racine_;
     const TOptionsSolveur& options_;
@@ -435,7 +442,7 @@ void TRecherche::ExpanserGroupe(TContexte& c, int g, std::uint32_t groupe) {
             return false;
         }
         // Only whether the bound is within the threshold matters: it is counted no further.
-        const int h = bornes_.Coups(e, faits, seuil_ - g);
+        const int h = Borne(e, faits, seuil_ - g);
         if (h == Infini) return true;
         if (g + 1 + h > seuil_) {
             c.Elague = std::min(c.Elague, g + 1 + h);
@@ -584,7 +591,7 @@ TResultatSolveur TRecherche::Executer() {
         r.Coups = limite_;
         r.Clics = ligneConnue_;
     }
-    h0_ = bornes_.Coups(racine_, 0);
+    h0_ = Borne(racine_, 0, Infini);
     if (h0_ == Infini) {
         // No walk leads to the goal: no line at all.
         r.Impossible = true;
@@ -724,7 +731,9 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
 TResultatSolveur RechercheEnCouches(const TCarteSolveur& carte, const TBornesSolveur& bornes,
                                     int tours, const TEtatVoiture& depart,
                                     const TOptionsSolveur& options,
-                                    const std::vector<TPoint>& ligneConnue) {
-    TRecherche recherche(carte, bornes, tours, depart, options, ligneConnue);
+                                    const std::vector<TPoint>& ligneConnue,
+                                    const TBorneCellules* cellules) {
+    TRecherche recherche(carte, bornes, tours, depart, options, ligneConnue,
+                         cellules && cellules->Valide() ? cellules : nullptr);
     return recherche.Executer();
 }

@@ -5,6 +5,7 @@
 
 #include "Solveur_Bornes.h"
 #include "Solveur_Carte.h"
+#include "Solveur_Cellules.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,8 @@ struct TOptionsSolveur {
                                                   // ones are then searched
     int Fils = 0;                                 // threads (0: one a core); the result does
                                                   // not depend on it, only the time taken
+    bool Cellules = false; // also bound by the coarse race (TBorneCellules), built within the
+                           // time on a track where it is sound and small, then kept
 };
 
 struct TResultatSolveur {
@@ -40,7 +43,9 @@ struct TResultatSolveur {
 
 // The search from `depart` for the fewest moves that complete `tours` laps. `ligneConnue`, when
 // not empty, is a valid line: only shorter ones are searched.
+// `cellules`, when not null, bounds the moves too.
 TResultatSolveur RechercheEnCouches(const TCarteSolveur& carte, const TBornesSolveur& bornes,
                                     int tours, const TEtatVoiture& depart,
                                     const TOptionsSolveur& options,
-                                    const std::vector<TPoint>& ligneConnue);
+                                    const std::vector<TPoint>& ligneConnue,
+                                    const TBorneCellules* cellules = nullptr);

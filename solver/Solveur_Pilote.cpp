@@ -26,6 +26,8 @@ Secondes Reste(THorlogePilote::time_point echeance) {
 // The champion's whole effort from one state: its beam's width, the states of the exact
 // search below the beam's line, and their time guards.
 constexpr std::size_t LargeurChampion = 512;
+// Beams planned within a time, for a race: as wide as that time allows.
+constexpr std::size_t LargeurCourse = std::size_t{1} << 15;
 constexpr std::size_t EtatsChampion = 200'000;
 constexpr Secondes DureeFaisceauChampion(8), DureeRechercheChampion(2);
 // Past this, a search ahead of the car gains nothing that the whole effort would not give.
@@ -56,10 +58,11 @@ constexpr Secondes DureePilote(1);
 // limit, some noise) searched for the one whose lap is a length drawn between these times
 // the reference's; one outside the band only when none is inside. The reference takes at
 // most this part of the time.
-constexpr std::size_t LargeurReferencePilote = 512, LargeurPiloteMin = 8, LargeurPiloteMax = 128;
-constexpr double PartReferencePilote = 0.75;
-constexpr double RapportPiloteMin = 1.065, RapportPiloteMax = 1.125;
-constexpr double RapportPilotePlancher = 1.045, RapportPilotePlafond = 1.155;
+constexpr std::size_t LargeurReferencePilote = 2048, LargeurPiloteMin = 128,
+                      LargeurPiloteMax = 2048;
+constexpr double PartReferencePilote = 0.5;
+constexpr double RapportPiloteMin = 1.09, RapportPiloteMax = 1.15;
+constexpr double RapportPilotePlancher = 1.07, RapportPilotePlafond = 1.17;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
@@ -158,6 +161,7 @@ std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& eta
     // whatever its limit), the same with wider beams while time remains.
     TOptionsFaisceau o;
     o.Bruit = BruitPilote;
+    o.Clairseme = true;
     int essai = 0;
     for (std::size_t largeur = LargeurPiloteMin; largeur <= LargeurPiloteMax; largeur *= 4) {
         int lent = 1, rapide = plusRapide;
@@ -246,7 +250,7 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
         // short time goes to the beams alone: a line first.
         const Secondes reste = Reste(*echeance);
         o.LigneConnue = solveur_->LigneRapide(
-            depart, LargeurChampion, reste < FaisceauSeul ? reste : reste * PartFaisceau, arret);
+            depart, LargeurCourse, reste < FaisceauSeul ? reste : reste * PartFaisceau, arret);
         o.Duree = std::min(DureeRechercheChampion, Reste(*echeance));
     } else {
         o.LigneConnue =

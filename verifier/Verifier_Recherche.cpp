@@ -60,6 +60,7 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     }
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
+    o.Cellules = true;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
     resultat.Etats = r.Etats;
     resultat.BorneInferieure = r.BorneInferieure;

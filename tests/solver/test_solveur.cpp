@@ -14,7 +14,9 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -464,22 +466,28 @@ TEST(Solveur, LigneRapideSousUneVitesse) {
         o.VitesseMax = 100'000;
         EXPECT_EQ(s.LigneRapide(depart, 32, std::chrono::seconds(60), nullptr, o), libre)
             << piste.Nom;
-        for (const int vitesse : {3, 6}) {
-            o.VitesseMax = vitesse;
-            const auto lente = s.LigneRapide(depart, 32, std::chrono::seconds(60), nullptr, o);
-            ASSERT_TRUE(s.LigneValide(depart, lente)) << piste.Nom << ", vitesse " << vitesse;
-            EXPECT_GT(lente.size(), libre.size()) << piste.Nom << ", vitesse " << vitesse;
-            TEtatVoiture e = depart;
-            for (std::size_t k = 0; k < lente.size(); ++k) {
-                const double loin =
-                    std::hypot(lente[k].X - e.Position.X, lente[k].Y - e.Position.Y);
-                const double proche =
-                    std::hypot(e.Centre.X - e.Position.X, e.Centre.Y - e.Position.Y) - e.Rayon;
-                EXPECT_TRUE(loin <= vitesse || loin <= proche + 2)
-                    << piste.Nom << ", vitesse " << vitesse << ", coup " << k << " : " << loin;
-                e = s.Carte().Jouer(e, lente[k]);
+        // Sparse beams may have to reach a step further for their nearest clicks.
+        for (const auto& [clairseme, marge] : {std::pair{false, 2.0}, std::pair{true, 8.0}})
+            for (const int vitesse : {3, 6}) {
+                o.VitesseMax = vitesse;
+                o.Clairseme = clairseme;
+                const auto lente = s.LigneRapide(depart, clairseme ? 128 : 32,
+                                                 std::chrono::seconds(60), nullptr, o);
+                const std::string cas = piste.Nom + ", vitesse " + std::to_string(vitesse) +
+                                        (clairseme ? ", clairseme" : "");
+                ASSERT_TRUE(s.LigneValide(depart, lente)) << cas;
+                EXPECT_GT(lente.size(), libre.size()) << cas;
+                TEtatVoiture e = depart;
+                for (std::size_t k = 0; k < lente.size(); ++k) {
+                    const double loin =
+                        std::hypot(lente[k].X - e.Position.X, lente[k].Y - e.Position.Y);
+                    const double proche =
+                        std::hypot(e.Centre.X - e.Position.X, e.Centre.Y - e.Position.Y) - e.Rayon;
+                    EXPECT_TRUE(loin <= vitesse || loin <= proche + marge)
+                        << cas << ", coup " << k << " : " << loin;
+                    e = s.Carte().Jouer(e, lente[k]);
+                }
             }
-        }
     }
 }
 
