@@ -140,6 +140,19 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                0;
     };
 
+    // Each cell holding a pixel of the region, in turn; false (and no table) once stopped.
+    const auto chaqueCellule = [&](auto&& f) {
+        for (int c = 0; c < nc; ++c) {
+            if (!occupee[static_cast<std::size_t>(c)]) continue;
+            if (arreter()) {
+                h_.clear();
+                return false;
+            }
+            f(c, c % nx_, c / nx_);
+        }
+        return true;
+    };
+
     // The cells around a cell that one move can reach: M cells each way.
     const int m = (CoteDeplacement * k_ + 2 + rayon + cote_) / cote_ + 1;
     const int cote = 2 * m + 1;
@@ -158,13 +171,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         const int lf = 2 * portee + cote_;
         std::vector<int> dist(static_cast<std::size_t>(lf) * lf);
         std::vector<int> meilleur(static_cast<std::size_t>(cote) * cote);
-        for (int c = 0; c < nc; ++c) {
-            if (!occupee[static_cast<std::size_t>(c)]) continue;
-            if (arreter()) {
-                h_.clear();
-                return;
-            }
-            const int cx = c % nx_, cy = c / nx_;
+        const bool fini = chaqueCellule([&](int c, int cx, int cy) {
             const int bx = (cx + cx0_) * cote_ - portee, by = (cy + cy0_) * cote_ - portee;
             std::fill(dist.begin(), dist.end(), -1);
             std::fill(meilleur.begin(), meilleur.end(), -1);
@@ -205,7 +212,8 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     chemin[static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy)] =
                         d <= std::floor(std::sqrt(ex * ex + ey * ey)) + 2;
                 }
-        }
+        });
+        if (!fini) return;
     }
 
     // The stages a move between two cells may end at: the checkpoints that follow, while
@@ -386,13 +394,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     };
     // One move: those that may end the lap or leave the table, and the states whose radius or
     // cone leaves it.
-    for (int c = 0; c < nc; ++c) {
-        if (!occupee[static_cast<std::size_t>(c)]) continue;
-        if (arreter()) {
-            h_.clear();
-            return;
-        }
-        const int cx = c % nx_, cy = c / nx_;
+    const bool fini = chaqueCellule([&](int c, int cx, int cy) {
         for (int wy = 0; wy < nw_; ++wy)
             for (int wx = 0; wx < nw_; ++wx) {
                 const auto& ax = arriveesX[static_cast<std::size_t>(cx) * nw_ + wx];
@@ -422,7 +424,8 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     for (int e = 0; e < n; ++e)
                         poserH(Indice(cx, cy, wx, wy, e), 1);
             }
-    }
+    });
+    if (!fini) return;
     for (int k = 1; !suivant.empty(); ++k) {
         ++passes_;
         courant.swap(suivant);
