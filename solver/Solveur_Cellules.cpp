@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 
@@ -92,6 +93,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     std::size_t etats = 0;
     for (const int cote : CotesPosition) {
         cote_ = cote;
+        decalage_ = std::countr_zero(static_cast<unsigned>(cote));
         cx0_ = x0 / cote_, cy0_ = y0 / cote_;
         nx_ = x1 / cote_ - cx0_ + 1, ny_ = y1 / cote_ - cy0_ + 1;
         etats = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) *

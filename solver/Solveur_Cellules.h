@@ -37,10 +37,10 @@ class TBorneCellules {
   private:
     static constexpr int CoteDeplacement = 4;
     static constexpr int CotesPosition[] = {4, 8};
-    int cote_ = 4; // pixels a side of a position cell
-    // The cell of a pixel column or row, relative to the table's first one.
-    int CelluleX(int x) const { return x / cote_ - cx0_; }
-    int CelluleY(int y) const { return y / cote_ - cy0_; }
+    int cote_ = 4, decalage_ = 2; // pixels a side of a position cell, as a power of two
+    // The cell of a pixel column or row on the board, relative to the table's first one.
+    int CelluleX(int x) const { return (x >> decalage_) - cx0_; }
+    int CelluleY(int y) const { return (y >> decalage_) - cy0_; }
     // The cell of a displacement coordinate: cell k covers 4(k - K) - 2 to 4(k - K) + 1.
     int CelluleDeplacement(std::int64_t w) const;
     std::size_t Indice(int px, int py, int wx, int wy, int etape) const {
