@@ -140,13 +140,15 @@ void BM_Exhaustif(benchmark::State& etat, const TPisteEssai& piste) {
 }
 
 // The solver's exact search alone on each track of the fixtures (the solver built, no line
-// known): its time to the proof, and the par.
-void BM_Preuve(benchmark::State& etat, const TPisteEssai& piste) {
+// known): its time to the proof, and the par; with the coarse race's bound too (its table's
+// time included) where `cellules`.
+void BM_Preuve(benchmark::State& etat, const TPisteEssai& piste, bool cellules) {
     const TRenseignementCircuit c = piste.Circuit();
     for (auto _ : etat) {
         const TSolveur s(c);
         TOptionsSolveur o;
         o.Duree = duration<double>(600);
+        o.Cellules = cellules;
         const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
         etat.counters["par"] = r.Trouve ? r.Coups : -1;
         etat.counters["prouve"] = r.Prouve || r.Impossible;
@@ -330,9 +332,12 @@ const bool enregistrees = [] {
     for (TPisteEssai& p : PistesLongues())
         pistes.push_back(std::move(p));
     for (const TPisteEssai& p : pistes) {
-        benchmark::RegisterBenchmark(("BM_Preuve/" + NomSimple(p.Nom)).c_str(), BM_Preuve, p)
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1);
+        for (const bool cellules : {false, true})
+            benchmark::RegisterBenchmark(
+                ((cellules ? "BM_PreuveCellules/" : "BM_Preuve/") + NomSimple(p.Nom)).c_str(),
+                BM_Preuve, p, cellules)
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_Verifieur/" + NomSimple(p.Nom)).c_str(), BM_Verifieur, p)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
