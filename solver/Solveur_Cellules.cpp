@@ -297,7 +297,9 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     std::vector<std::uint8_t> coneDehors(static_cast<std::size_t>(nw_ * nw_), 0);
     {
         const double rayonLarge = rayon + 2.13, troncature = 1.42;
-        for (int wy = 0; wy < nw_; ++wy)
+        for (int wy = 0; wy < nw_; ++wy) {
+            // Fast displacements have wide cones: a long table takes a while here too.
+            if (arreter()) return;
             for (int wx = 0; wx < nw_; ++wx) {
                 const double cx = CoteDeplacement * (wx - k_) - 0.5;
                 const double cy = CoteDeplacement * (wy - k_) - 0.5;
@@ -340,6 +342,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                             liste.push_back(static_cast<std::uint16_t>(vy * nw_ + vx));
                     }
             }
+        }
     }
 
     // Backward, breadth first from the end of the lap. A state's moves go through a new
