@@ -432,7 +432,6 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     });
     if (!fini) return;
     for (int k = 1; !suivant.empty(); ++k) {
-        ++passes_;
         courant.swap(suivant);
         suivant.clear();
         for (std::size_t j = 0; j < courant.size(); ++j) {

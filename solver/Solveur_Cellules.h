@@ -30,9 +30,6 @@ class TBorneCellules {
     // The fewest moves that can complete the car's current lap; 0 where the table knows
     // nothing (a state outside it), TBornesSolveur::Infini when no lap can be made.
     int Coups(const TEtatVoiture& etat) const;
-    // Coarse states, and the passes that built the table (for reports).
-    std::size_t Etats() const { return h_.size(); }
-    int Passes() const { return passes_; }
 
   private:
     static constexpr int CoteDeplacement = 4;
@@ -56,7 +53,6 @@ class TBorneCellules {
     int cx0_ = 0, cy0_ = 0, nx_ = 0, ny_ = 0; // position cells of the table
     int k_ = 0, nw_ = 0;                      // displacement cells: 2K + 1 a coordinate
     int etapes_ = 0;                          // checkpoints a lap
-    int passes_ = 0;
-    std::vector<std::uint8_t> route_; // pixels joined to a start slot (board-sized)
-    std::vector<std::uint8_t> h_;     // moves, 255: no lap
+    std::vector<std::uint8_t> route_;         // pixels joined to a start slot (board-sized)
+    std::vector<std::uint8_t> h_;             // moves, 255: no lap
 };

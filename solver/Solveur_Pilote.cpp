@@ -121,9 +121,8 @@ std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& eta
                                 std::uint32_t graine, THorlogePilote::time_point fin,
                                 const std::atomic<bool>* arret, const TEtatVoiture* debutTour,
                                 int faits) {
-    // The reference: a wide beam without noise from the lap's start, a few moves longer than
-    // the champion's line on every track (the champion betters that same beam), its time
-    // bounded so that the careful lines keep theirs.
+    // The reference: a wide beam without noise from the lap's start, about as long as the
+    // champion's laps, its time bounded so that the careful lines keep theirs.
     const TEtatVoiture& origine = debutTour ? *debutTour : etat;
     if (!debutTour) faits = 0;
     const std::vector<TPoint> reference = solveur.LigneRapide(
@@ -156,9 +155,10 @@ std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& eta
         }
     }
     // The lap grows as the limit falls: halve the range of limits until a line of the length
-    // drawn comes, each beam narrow and quick, with noise of its own. Where no line of such
-    // a beam is in the band (a narrow beam drives some tracks far worse than a wide one,
-    // whatever its limit), the same with wider beams while time remains.
+    // drawn comes, each beam quick (one click in 5 x 5: a narrow beam over every click drives
+    // some tracks far worse than the reference, whatever its limit), with noise of its own.
+    // Where no line of such a beam is in the band, the same with wider beams while time
+    // remains.
     TOptionsFaisceau o;
     o.Bruit = BruitPilote;
     o.Clairseme = true;
