@@ -61,8 +61,8 @@ constexpr Secondes DureePilote(1);
 constexpr std::size_t LargeurReferencePilote = 2048, LargeurPiloteMin = 128,
                       LargeurPiloteMax = 2048;
 constexpr double PartReferencePilote = 0.5;
-constexpr double RapportPiloteMin = 1.09, RapportPiloteMax = 1.15;
-constexpr double RapportPilotePlancher = 1.07, RapportPilotePlafond = 1.17;
+constexpr double RapportPiloteMin = 1.12, RapportPiloteMax = 1.17;
+constexpr double RapportPilotePlancher = 1.10, RapportPilotePlafond = 1.19;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
@@ -120,40 +120,43 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
 std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
                                 std::uint32_t graine, THorlogePilote::time_point fin,
                                 const std::atomic<bool>* arret, const TEtatVoiture* debutTour,
-                                int faits) {
-    // The reference: a wide beam without noise from the lap's start, about as long as the
-    // champion's laps, its time bounded so that the careful lines keep theirs.
+                                int faits, TReferencePilote* reference) {
     const TEtatVoiture& origine = debutTour ? *debutTour : etat;
     if (!debutTour) faits = 0;
-    const std::vector<TPoint> reference = solveur.LigneRapide(
-        origine, LargeurReferencePilote, Reste(fin) * PartReferencePilote, arret);
-    if (reference.empty() || Demande(arret)) return {};
+    TReferencePilote ref;
+    if (reference && reference->Coups > 0) ref = *reference;
+    std::vector<TPoint> choisie;
+    if (ref.Coups == 0) {
+        // The reference: a wide beam without noise from the lap's start, about as long as
+        // the champion's first line, its time bounded so that the careful lines keep theirs.
+        const std::vector<TPoint> ligne = solveur.LigneRapide(
+            origine, LargeurReferencePilote, Reste(fin) * PartReferencePilote, arret);
+        if (ligne.empty() || Demande(arret)) return {};
+        ref.Coups = static_cast<int>(ligne.size());
+        TEtatVoiture e = origine;
+        for (const TPoint& clic : ligne) {
+            const double dx = clic.X - e.Position.X, dy = clic.Y - e.Position.Y;
+            ref.PlusRapide =
+                std::max(ref.PlusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+            e = solveur.Carte().Jouer(e, clic);
+        }
+        // Nothing nearer the length drawn found: the reference itself when it starts here.
+        if (!debutTour) choisie = ligne;
+        if (reference) *reference = ref;
+    }
     // The length this race's pilot drives, drawn from its seed.
     std::mt19937 alea(graine);
-    const double n =
-        std::max(static_cast<double>(reference.size()) - static_cast<double>(faits), 1.0);
+    const double n = std::max(static_cast<double>(ref.Coups) - static_cast<double>(faits), 1.0);
     const double tirage = static_cast<double>(alea() % 1001) / 1000.0;
     const double cible = n * (RapportPiloteMin + tirage * (RapportPiloteMax - RapportPiloteMin));
     const double plancher = n * RapportPilotePlancher, plafond = n * RapportPilotePlafond;
-    // The careful line nearest that length: within the band if any is, else the nearest (the
-    // reference itself when it starts here and nothing nearer is found).
-    std::vector<TPoint> choisie;
-    if (!debutTour) choisie = reference;
+    // The careful line nearest that length: within the band if any is, else the nearest.
     const auto ecart = [&](const std::vector<TPoint>& l) {
         const double m = static_cast<double>(l.size());
         return std::make_tuple(l.empty(), m < plancher || m > plafond, std::abs(m - cible));
     };
     // The fastest the reference goes: a limit at or above it changes nothing.
-    int plusRapide = 1;
-    {
-        TEtatVoiture e = origine;
-        for (const TPoint& clic : reference) {
-            const double dx = clic.X - e.Position.X, dy = clic.Y - e.Position.Y;
-            plusRapide =
-                std::max(plusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
-            e = solveur.Carte().Jouer(e, clic);
-        }
-    }
+    const int plusRapide = ref.PlusRapide;
     // The lap grows as the limit falls: halve the range of limits until a line of the length
     // drawn comes, each beam quick (one click in 5 x 5: a narrow beam over every click drives
     // some tracks far worse than the reference, whatever its limit), with noise of its own.
@@ -199,25 +202,58 @@ TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::u
             grip.Centre = TPoint{LargeurPlateau / 2, HauteurPlateau / 2};
             ciblesGeantes_ = ciblesGeantes_ || PointsDuCadre(grip) > PointsRechercheMax;
         }
+    if (niveau_ == TNiveau::Pilote)
+        ombre_ = std::make_unique<TPilote>(solveur_, TNiveau::Champion, graine ^ 0x5BD1E995u,
+                                           toursAFaire);
 }
 
 void TPilote::Placer(const TEtatVoiture& etat) {
+    if (ombre_) ombre_->Placer(etat);
     const std::lock_guard verrou(verrou_);
     voiture_ = etat;
 }
 
 void TPilote::DefinirRythme(std::chrono::duration<double> minimum) {
+    if (ombre_) ombre_->DefinirRythme(minimum);
     const std::lock_guard verrou(verrou_);
     rythmeMin_ = minimum;
     rythme_ = dernierTour_ ? std::max(rythme_, minimum) : minimum;
+}
+
+void TPilote::Pousser() {
+    const std::lock_guard verrou(verrou_);
+    NoterTour();
+    if (voiture_) {
+        const TEtatVoiture voiture = *voiture_;
+        Suivre(voiture);
+    }
+}
+
+std::optional<TReferencePilote> TPilote::Reference(int tour) const {
+    const std::lock_guard verrou(verrou_);
+    TReferencePilote r;
+    std::size_t k = 0;
+    for (; k < clics_.size() && etats_[k].Tours <= tour; ++k)
+        if (etats_[k].Tours == tour) {
+            ++r.Coups;
+            const double dx = clics_[k].X - etats_[k].Position.X;
+            const double dy = clics_[k].Y - etats_[k].Position.Y;
+            r.PlusRapide =
+                std::max(r.PlusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+        }
+    // Only a plan that completes the lap tells its length.
+    if (r.Coups == 0 || etats_[k].Tours <= tour) return std::nullopt;
+    return r;
 }
 
 TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                                std::uint32_t graine,
                                std::optional<THorlogePilote::time_point> echeance,
                                const std::atomic<bool>* arret, bool auTour,
-                               const TEtatVoiture* debutTour, int faits) const {
+                               const TEtatVoiture* debutTour, int faits,
+                               std::optional<TReferencePilote> reference) const {
     TLigne l;
+    if (reference) l.Reference = reference->Coups;
     if (echeance && (PointsDuCadre(depart) > PointsRechercheMax || (auTour && ciblesGeantes_))) {
         // No search could look at such a circle's moves in time, nor, in a turn's time, at
         // a track where a grip can make them: the line known, if any.
@@ -229,7 +265,9 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
                          std::chrono::duration_cast<THorlogePilote::duration>(
                              echeance ? std::min(DureePilote, Reste(*echeance)) : DureePilote);
         if (niveau_ == TNiveau::Pilote) {
-            l.Clics = LignePilote(*solveur_, depart, graine, fin, arret, debutTour, faits);
+            TReferencePilote ref = reference.value_or(TReferencePilote{});
+            l.Clics = LignePilote(*solveur_, depart, graine, fin, arret, debutTour, faits, &ref);
+            l.Reference = ref.Coups;
             return l;
         }
         l.Clics = solveur_->LigneRapide(depart, LargeurDebutant, Reste(fin) / 2, arret,
@@ -303,6 +341,7 @@ void TPilote::Installer(std::size_t j, const TEtatVoiture& depart, const TLigne&
     etats_.resize(j + 1);
     prouve_.resize(j);
     effort_.resize(j);
+    reference_.resize(j);
     indice_ = std::min(indice_, j);
     const double n = static_cast<double>(ligne.Clics.size());
     for (const TPoint& clic : ligne.Clics) {
@@ -311,6 +350,7 @@ void TPilote::Installer(std::size_t j, const TEtatVoiture& depart, const TLigne&
         effort_.push_back(niveau_ == TNiveau::Champion
                               ? Effort(effort, n - static_cast<double>(clics_.size() - j), n)
                               : static_cast<float>(effort.count()));
+        reference_.push_back(ligne.Reference);
         clics_.push_back(clic);
         etats_.push_back(solveur_->Carte().Jouer(etats_.back(), clic));
     }
@@ -332,14 +372,18 @@ bool TPilote::Greffer(const TEtatVoiture& depart, TLigne ligne, Secondes effort)
     }
     if (tenu && j < clics_.size() && niveau_ != TNiveau::Champion) {
         // A pilot drives the line its level's whole time finds, shorter or not: one found
-        // in less time (a first turn's) gives way to it, and nothing else does. A search
-        // that found nothing is not made again.
-        if (effort.count() <= effort_[j]) return false;
+        // in less time (a first turn's) gives way to it, and so does one drawn from a shorter
+        // lap of its champion. A search that found nothing is not made again.
+        const bool redessinee = ligne.Reference > 0 && ligne.Reference < reference_[j] &&
+                                effort.count() >= effort_[j];
+        if (effort.count() <= effort_[j] && !redessinee) return false;
         if (!valide) {
-            std::fill(effort_.begin() + static_cast<std::ptrdiff_t>(j),
-                      effort_.begin() +
-                          static_cast<std::ptrdiff_t>(std::min(FinDuTour(j), clics_.size())),
-                      static_cast<float>(effort.count()));
+            const auto debut = static_cast<std::ptrdiff_t>(j);
+            const auto fin = static_cast<std::ptrdiff_t>(std::min(FinDuTour(j), clics_.size()));
+            std::fill(effort_.begin() + debut, effort_.begin() + fin,
+                      std::max(effort_[j], static_cast<float>(effort.count())));
+            if (redessinee)
+                std::fill(reference_.begin() + debut, reference_.begin() + fin, ligne.Reference);
             return false;
         }
     } else if (tenu && j < clics_.size()) {
@@ -414,12 +458,21 @@ TPilote::TEtape TPilote::ProchaineEtape(int partage) {
         ligneDepuis(TEtape::Prolonger, etats_.back(), champion ? delai(finTour - j) : DureePilote))
         return e;
     if (!champion) {
-        // A line found in less than the pilot's time gives way to one with all of it, from
-        // the nearest state that the car leaves that time to reach.
-        for (std::size_t k = j + 1; k < clics_.size(); ++k)
-            if (effort_[k] < DureePilote.count() && FinDuTour(k) - k > 1 &&
-                delai(k - j) >= DureePilote) {
+        // A line found in less than the pilot's time gives way to one with all of it, and a
+        // line drawn from a longer lap than its champion now drives to one drawn from the
+        // champion's: from the nearest state that the car leaves that time to reach.
+        std::optional<TReferencePilote> ombre;
+        int tourOmbre = -1;
+        for (std::size_t k = j + 1; k < clics_.size(); ++k) {
+            if (FinDuTour(k) - k <= 1 || delai(k - j) < DureePilote) continue;
+            if (ombre_ && etats_[k].Tours != tourOmbre) {
+                tourOmbre = etats_[k].Tours;
+                ombre = ombre_->Reference(tourOmbre);
+            }
+            const bool plusCourt = ombre && ombre->Coups < reference_[k];
+            if (effort_[k] < DureePilote.count() || plusCourt) {
                 prevoir(TEtape::Raffiner, etats_[k], DureePilote);
+                if (plusCourt) e.Reference = ombre;
                 // The lap's length is drawn from where the plan's lap started.
                 std::size_t debut = k;
                 while (debut > 0 && etats_[debut - 1].Tours == etats_[k].Tours)
@@ -428,6 +481,7 @@ TPilote::TEtape TPilote::ProchaineEtape(int partage) {
                 e.Faits = static_cast<int>(k - debut);
                 return e;
             }
+        }
         return e;
     }
     // A better line from a state ahead, searched for as long as the car takes to get
@@ -451,17 +505,18 @@ bool TPilote::Avancer(const std::atomic<bool>* arret, int partage) {
     {
         const std::lock_guard verrou(verrou_);
         e = ProchaineEtape(std::max(partage, 1));
-        if (e.Genre == TEtape::Rien) return false;
-        if (e.Genre != TEtape::Raffiner) {
+        if (e.Genre == TEtape::Couvrir || e.Genre == TEtape::Prolonger) {
             // A turn that comes meanwhile for that state waits for this line.
             enCouverture_ = e.Depart;
             finCouverture_ = e.Echeance;
         }
     }
+    // With nothing of its own to do, a pilot's thinking goes to its champion's plan.
+    if (e.Genre == TEtape::Rien) return ombre_ && ombre_->Avancer(arret, partage);
     TLigne l;
     if (!Demande(arret))
         l = Ligne(e.Depart, e.Connue, e.Graine, e.Echeance, arret, false,
-                  e.DebutTour ? &*e.DebutTour : nullptr, e.Faits);
+                  e.DebutTour ? &*e.DebutTour : nullptr, e.Faits, e.Reference);
     {
         const std::lock_guard verrou(verrou_);
         if (!Demande(arret)) Greffer(e.Depart, std::move(l), e.Effort);
@@ -487,6 +542,7 @@ TPoint TPilote::Choisir(const TEtatVoiture& etat, const std::atomic<bool>* arret
     if (niveau_ == TNiveau::Debutant) return ChoisirDebutant(etat, arret, echeance);
     std::uint32_t graine = 0;
     {
+        if (ombre_) ombre_->Pousser();
         std::unique_lock verrou(verrou_);
         NoterTour();
         voiture_ = etat;
@@ -546,6 +602,7 @@ TPoint TPilote::ChoisirDebutant(const TEtatVoiture& etat, const std::atomic<bool
         etats_.clear();
         prouve_.clear();
         effort_.clear();
+        reference_.clear();
         indice_ = 0;
     }
     if (planifier && !Demande(arret)) {

@@ -22,6 +22,12 @@ enum class TNiveau : std::uint8_t {
 
 using THorlogePilote = std::chrono::steady_clock;
 
+// The lap a pilot measures its own against: its moves and the fastest of them (pixels).
+struct TReferencePilote {
+    int Coups = 0;
+    int PlusRapide = 1;
+};
+
 // One computer's driving for a whole race. Cars never meet, so the state of a car after k
 // moves of its own plan is known exactly: the plan can be made and bettered ahead of the
 // car, on another thread, while other players move (Avancer), and the turn itself then
@@ -64,6 +70,7 @@ class TPilote {
     struct TLigne {
         std::vector<TPoint> Clics;
         bool Prouvee = false; // no shorter line completes the lap from its start
+        int Reference = 0;    // a pilot's: the moves of the lap its length was drawn from
     };
     // What a step of thinking ahead works on, taken from the plan under the lock.
     struct TEtape {
@@ -74,6 +81,8 @@ class TPilote {
         // Depart (the lap's length is drawn from there).
         std::optional<TEtatVoiture> DebutTour;
         int Faits = 0;
+        // For a pilot: the lap to draw the length from, when its champion has a shorter one.
+        std::optional<TReferencePilote> Reference;
         std::uint32_t Graine = 0;
         Secondes Effort{0};
         THorlogePilote::time_point Echeance;
@@ -81,11 +90,16 @@ class TPilote {
 
     // The line of the driver's level from a state, found before `echeance` if one is given,
     // never longer than `connue`; `auTour`: asked during a turn.
-    // `debutTour`, `faits`: for a pilot, as in LignePilote.
+    // `debutTour`, `faits`, `reference`: for a pilot, as in LignePilote.
     TLigne Ligne(const TEtatVoiture& depart, const std::vector<TPoint>& connue,
                  std::uint32_t graine, std::optional<THorlogePilote::time_point> echeance,
                  const std::atomic<bool>* arret, bool auTour = false,
-                 const TEtatVoiture* debutTour = nullptr, int faits = 0) const;
+                 const TEtatVoiture* debutTour = nullptr, int faits = 0,
+                 std::optional<TReferencePilote> reference = std::nullopt) const;
+    // For the champion a pilot measures itself against: its car makes a move of its plan
+    // when the pilot's does, and its plan's lap `tour`, once the plan reaches its end.
+    void Pousser();
+    std::optional<TReferencePilote> Reference(int tour) const;
     // The members below are used with the lock held.
     // The index of the state in the plan (from the car's index on, then back), or -1.
     std::ptrdiff_t Trouver(const TEtatVoiture& etat) const;
@@ -117,6 +131,7 @@ class TPilote {
     std::vector<TEtatVoiture> etats_;  // the state before each click, then the state after all
     std::vector<std::uint8_t> prouve_; // 1 where the rest of the lap is the shortest there is
     std::vector<float> effort_;        // seconds of the last search from each state of the plan
+    std::vector<int> reference_;       // a pilot's: the lap each click's line was drawn from
     std::size_t indice_ = 0;           // the car's state in the plan
     std::optional<TEtatVoiture> voiture_;
     // The pace of the car's turns, to know how long a state ahead leaves to think.
@@ -134,6 +149,9 @@ class TPilote {
     int toursVus_ = -1;
     int sansProgres_ = 0;
     int vitesseMax_ = 12;
+    // A pilot's champion, driving its own car beside the pilot's, unseen, and bettering its
+    // plan as a champion does: the pilot's laps are drawn from the champion's as they come.
+    std::unique_ptr<TPilote> ombre_;
 };
 
 // The champion's line from a state to the end of its lap: a wide beam, then the exact
@@ -147,12 +165,14 @@ std::vector<TPoint> LigneChampion(const TSolveur& solveur, const TEtatVoiture& e
 // that takes a few moves more than the champion's, how many drawn from `graine`, as a
 // careful driver would (a speed limit of its own). `debutTour`: the state the car started
 // its lap from, `faits` moves before `etat` (the lap's length is drawn from there, as the
-// champion's line is found from there); `etat` itself when not given. Empty when none is
-// found.
+// champion's line is found from there); `etat` itself when not given. `reference`: the lap to
+// draw the length from when its moves are given, else set to the one found. Empty when none
+// is found.
 std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& etat,
                                 std::uint32_t graine, THorlogePilote::time_point fin,
                                 const std::atomic<bool>* arret = nullptr,
-                                const TEtatVoiture* debutTour = nullptr, int faits = 0);
+                                const TEtatVoiture* debutTour = nullptr, int faits = 0,
+                                TReferencePilote* reference = nullptr);
 
 // A click inside the circle and on the board, as near its centre as can be; the circle's
 // centre itself when no board point lies in it.

@@ -128,6 +128,31 @@ TEST(Pilotes, PiloteUnPeuPlusLongQueLeChampion) {
     EXPECT_LE(3 + static_cast<double>(suite.size()), 1.25 * par);
 }
 
+// A pilot told the lap to measure itself against draws its length from that lap, not from
+// a beam of its own; told none, it gives the one it found.
+TEST(Pilotes, PiloteMesureSonTourAuTourDonne) {
+    const auto solveur = std::make_shared<const TSolveur>(Anneau());
+    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
+    const std::vector<TPoint> champion = LigneChampion(*solveur, depart, nullptr);
+    ASSERT_FALSE(champion.empty());
+    const double par = static_cast<double>(champion.size());
+    TReferencePilote trouvee;
+    const std::vector<TPoint> propre =
+        LignePilote(*solveur, depart, 2, THorlogePilote::now() + 60s, nullptr, nullptr, 0, &trouvee);
+    EXPECT_GE(trouvee.Coups, static_cast<int>(champion.size()));
+    EXPECT_LE(trouvee.Coups, static_cast<int>(1.1 * par));
+    EXPECT_GT(trouvee.PlusRapide, 10);
+    EXPECT_LE(static_cast<double>(propre.size()), 1.25 * par);
+    // A lap twice the champion's: a line about that long, driven slower.
+    TReferencePilote longue{2 * static_cast<int>(champion.size()), trouvee.PlusRapide};
+    const std::vector<TPoint> lente =
+        LignePilote(*solveur, depart, 2, THorlogePilote::now() + 60s, nullptr, nullptr, 0, &longue);
+    EXPECT_TRUE(solveur->LigneValide(depart, lente));
+    EXPECT_GE(static_cast<double>(lente.size()), 2 * par);
+    EXPECT_LE(static_cast<double>(lente.size()), 2.6 * par);
+    EXPECT_EQ(longue.Coups, 2 * static_cast<int>(champion.size()));
+}
+
 // A driver asked to stop at once, or whose time is up before it starts, still gives a
 // valid click.
 TEST(Pilotes, ArretImmediatClicValide) {
