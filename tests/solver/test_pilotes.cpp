@@ -1,5 +1,6 @@
 // Computer drivers: every click a legal press, every lap completed, and each level's laps
-// within its band on a small ring of the test's own; the same with turns that must be ready
+// within its band on a small ring of the test's own, a pilot's length drawn from the lap it
+// is given; the same with turns that must be ready
 // in time while the driver thinks ahead on another thread, on every bundled track and on a
 // track whose circles cover the whole board; a move taken back finds its click again.
 #include "BoiteMessage.h"
@@ -94,14 +95,23 @@ TEST(Pilotes, ChaqueNiveauDansSaBande) {
     EXPECT_LE(debutant, 3.5 * par) << debutant << " coups en moyenne, par " << par;
 }
 
+// The ring from slot 1, and the champion's line from there.
+class PiloteSurAnneau : public testing::Test {
+  protected:
+    void SetUp() override {
+        champion = LigneChampion(*solveur, depart, nullptr);
+        ASSERT_FALSE(champion.empty());
+        par = static_cast<double>(champion.size());
+    }
+    const std::shared_ptr<const TSolveur> solveur = std::make_shared<const TSolveur>(Anneau());
+    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
+    std::vector<TPoint> champion;
+    double par = 0;
+};
+
 // The pilot's line from a state: a lap longer than the champion's by a few moves, each
 // move a legal press, and not the same line from one race to the next.
-TEST(Pilotes, PiloteUnPeuPlusLongQueLeChampion) {
-    const auto solveur = std::make_shared<const TSolveur>(Anneau());
-    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
-    const std::vector<TPoint> champion = LigneChampion(*solveur, depart, nullptr);
-    ASSERT_FALSE(champion.empty());
-    const double par = static_cast<double>(champion.size());
+TEST_F(PiloteSurAnneau, UnPeuPlusLongQueLeChampion) {
     std::vector<std::vector<TPoint>> lignes;
     for (std::uint32_t graine = 1; graine <= 4; ++graine) {
         // Time enough for every beam to end by its width: the line depends on the seed alone.
@@ -130,12 +140,7 @@ TEST(Pilotes, PiloteUnPeuPlusLongQueLeChampion) {
 
 // A pilot told the lap to measure itself against draws its length from that lap, not from
 // a beam of its own; told none, it gives the one it found.
-TEST(Pilotes, PiloteMesureSonTourAuTourDonne) {
-    const auto solveur = std::make_shared<const TSolveur>(Anneau());
-    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
-    const std::vector<TPoint> champion = LigneChampion(*solveur, depart, nullptr);
-    ASSERT_FALSE(champion.empty());
-    const double par = static_cast<double>(champion.size());
+TEST_F(PiloteSurAnneau, MesureSonTourAuTourDonne) {
     TReferencePilote trouvee;
     const std::vector<TPoint> propre =
         LignePilote(*solveur, depart, 2, THorlogePilote::now() + 60s, nullptr, nullptr, 0, &trouvee);
