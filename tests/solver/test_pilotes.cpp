@@ -1,8 +1,8 @@
 // Computer drivers: every click a legal press, every lap completed, and each level's laps
 // within its band on a small ring of the test's own, a pilot's length drawn from the lap it
-// is given; the same with turns that must be ready
-// in time while the driver thinks ahead on another thread, on every bundled track and on a
-// track whose circles cover the whole board; a move taken back finds its click again.
+// is given; the same with turns that must be ready in time while the driver thinks ahead
+// on another thread, on every bundled track and on a track whose circles cover the whole
+// board; a move taken back finds its click again.
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
