@@ -61,8 +61,8 @@ constexpr Secondes DureePilote(1);
 constexpr std::size_t LargeurReferencePilote = 2048, LargeurPiloteMin = 128,
                       LargeurPiloteMax = 2048;
 constexpr double PartReferencePilote = 0.5;
-constexpr double RapportPiloteMin = 1.12, RapportPiloteMax = 1.17;
-constexpr double RapportPilotePlancher = 1.10, RapportPilotePlafond = 1.19;
+constexpr double RapportPiloteMin = 1.13, RapportPiloteMax = 1.18;
+constexpr double RapportPilotePlancher = 1.11, RapportPilotePlafond = 1.20;
 constexpr int BruitPilote = 30;
 
 // The beginner looks at every clickable point of its circle, or at an even grid of them
