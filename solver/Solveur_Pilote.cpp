@@ -95,6 +95,12 @@ float Effort(Secondes duree, double resteApres, double reste) {
     return static_cast<float>(duree.count() * resteApres / std::max(reste, 1.0));
 }
 
+// How far a click asks the car to go (pixels, rounded up): what a speed limit bounds.
+int Allure(const TEtatVoiture& etat, TPoint clic) {
+    const double dx = clic.X - etat.Position.X, dy = clic.Y - etat.Position.Y;
+    return static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy)));
+}
+
 } // namespace
 
 TPoint ClicSur(const TEtatVoiture& etat) {
@@ -135,9 +141,7 @@ std::vector<TPoint> LignePilote(const TSolveur& solveur, const TEtatVoiture& eta
         ref.Coups = static_cast<int>(ligne.size());
         TEtatVoiture e = origine;
         for (const TPoint& clic : ligne) {
-            const double dx = clic.X - e.Position.X, dy = clic.Y - e.Position.Y;
-            ref.PlusRapide =
-                std::max(ref.PlusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+            ref.PlusRapide = std::max(ref.PlusRapide, Allure(e, clic));
             e = solveur.Carte().Jouer(e, clic);
         }
         // Nothing nearer the length drawn found: the reference itself when it starts here.
@@ -236,10 +240,7 @@ std::optional<TReferencePilote> TPilote::Reference(int tour) const {
     for (; k < clics_.size() && etats_[k].Tours <= tour; ++k)
         if (etats_[k].Tours == tour) {
             ++r.Coups;
-            const double dx = clics_[k].X - etats_[k].Position.X;
-            const double dy = clics_[k].Y - etats_[k].Position.Y;
-            r.PlusRapide =
-                std::max(r.PlusRapide, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy))));
+            r.PlusRapide = std::max(r.PlusRapide, Allure(etats_[k], clics_[k]));
         }
     // Only a plan that completes the lap tells its length.
     if (r.Coups == 0 || etats_[k].Tours <= tour) return std::nullopt;

@@ -52,9 +52,10 @@ class TPilote {
     // Choisir, else its start): a plan where there is none, the next lap's line before the
     // car gets there, a pilot's line with its level's whole time where its first line had
     // less, or, for a champion, a better line from a state the car is still to reach,
-    // searched for as long as the car takes to reach it. `partage`: how many drivers share
-    // this thread (each step takes that much less). False when nothing is worth doing until
-    // the car moves again, or when stopped. Safe beside Choisir on another thread.
+    // searched for as long as the car takes to reach it; for a pilot with none of these to
+    // do, a step of its unseen champion's. `partage`: how many drivers share this thread
+    // (each step takes that much less). False when nothing is worth doing until the car
+    // moves again, or when stopped. Safe beside Choisir on another thread.
     bool Avancer(const std::atomic<bool>* arret, int partage = 1);
 
     // Where the car stands before its first turn (its start), for Avancer.
