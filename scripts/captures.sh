@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the editor's workflow from the real program: the
+# Takes the docs' screenshots of the editor's workflow from the real program: the
 # launcher and editor driven by build/tools/virolac-captures-editeur under a private X
 # server (/work/shared/tools/snap or any "snap OUT.png SECONDS COMMAND..." in SNAP), each
 # window cut out of the screen with ImageMagick into docs/.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's thumbnails of the bundled tracks (docs/pistes/*.png, 192x144, 256 colours),
+# The docs' thumbnails of the bundled tracks (docs/pistes/*.png, 192x144, 256 colours),
 # from their pictures in tracks/. Needs ImageMagick. Run after the generator.
 set -euo pipefail
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

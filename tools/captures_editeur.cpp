@@ -1,5 +1,5 @@
 // Drives the real launcher and editor through the track workshop with mouse events and stops
-// at one stage, so that scripts/captures.sh can photograph the real windows for the README.
+// at one stage, so that scripts/captures.sh can photograph the real windows for the docs.
 // usage: virolac-captures-editeur ETAPE DOSSIER
 //   ETAPE: "terrains" (the ring being zoned, the terrain list open), "dessin" (the ring drawn,
 //   zoned, its checkpoints and starts), "verification" (the track saved in DOSSIER and its

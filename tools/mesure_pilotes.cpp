@@ -1,5 +1,5 @@
 // Measures the computer drivers as a race window runs them: the moves of each level's laps on
-// each track, beside the checker's par, and the time a turn takes, as the README's tables
+// each track, beside the checker's par, and the time a turn takes, as the tables of docs/solveur.md
 // show them. Usage: virolac-mesure-pilotes [--tours N] [--niveau Débutant|Pilote|Champion]
 // [--sans-par] [--detail] [--hostile] PISTE.pcr... (--detail: each lap on the error output;
 // --hostile: the road, the colour under start 1, is given a grip whose circles cover the

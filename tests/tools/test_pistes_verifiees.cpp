@@ -1,5 +1,5 @@
 // The bundled tracks through the track checker: no error, no warning, and a lap from every
-// start slot (a quick search finds one; the par's search belongs to the README and bench).
+// start slot (a quick search finds one; the par's search belongs to the docs and bench).
 #include "PistesFournies.h"
 #include "Solveur.h"
 #include "VerifierCircuit.h"

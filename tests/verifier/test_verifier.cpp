@@ -643,7 +643,7 @@ TEST(LigneDeCommande, ParDeChaqueDepart) {
     EXPECT_EQ(Executer({"--temps", "10", f}).sortie.find("départ 2 :"), std::string::npos);
 }
 
-// The committed example of the README stays broken in the same ways.
+// The committed example of docs/pistes.md stays broken in the same ways.
 TEST(LigneDeCommande, ExempleCasse) {
     const TExecution e =
         Executer({"--temps", "2", std::string(VIROLAC_FIXTURES_VERIFIER) + "/exemple_casse.pcr"});
