@@ -34,9 +34,9 @@ void BM_TracerTrajetDiagonale(benchmark::State& state) {
         benchmark::DoNotOptimize(liste.data());
     }
     // The diagonal has length 798: 799 samples a trace.
-    state.counters["ns_par_echantillon"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 799,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_par_echantillon"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 799,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TracerTrajetDiagonale);
 

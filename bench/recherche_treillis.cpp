@@ -1,8 +1,8 @@
 // The checker's former lap search (clicks on a lattice of each circle, widening beams),
 // kept only to be measured beside the solver in the same run.
+#include "recherche_treillis.h"
 #include "BoiteMessage.h"
 #include "Course_Moteur.h"
-#include "recherche_treillis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,10 +209,8 @@ std::vector<TPoint> Reseau(std::int32_t r, int pas) {
 
 } // namespace
 
-
-
 TResultatTreillis ChercherTourTreillis(const TRenseignementCircuit& circuit,
-                                const TOptionsTreillis& options) {
+                                       const TOptionsTreillis& options) {
     const auto debut = Horloge::now();
     auto ecoule = [&] { return std::chrono::duration<double>(Horloge::now() - debut).count(); };
     TResultatTreillis resultat;

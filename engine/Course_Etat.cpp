@@ -9,7 +9,9 @@ TJoueurInfos::TJoueurInfos(TPoint depart) {
     AjouterPosition(depart);
 }
 
-TJoueurInfos::~TJoueurInfos() { Positions.clear(); }
+TJoueurInfos::~TJoueurInfos() {
+    Positions.clear();
+}
 
 void TJoueurInfos::AjouterPosition(TPoint point) {
     Positions.push_back(point);
@@ -36,7 +38,8 @@ TPartieCourse::TPartieCourse() : Rendu(std::make_unique<TBitmap>()) {}
 
 TPartieCourse::~TPartieCourse() {
     // Players go from the last to the first, then the list, then the render buffer.
-    while (!Joueurs.empty()) Joueurs.pop_back();
+    while (!Joueurs.empty())
+        Joueurs.pop_back();
     Rendu.reset();
 }
 
@@ -44,6 +47,7 @@ std::unique_ptr<TPartieCourse> TPartieCourse::Copie() const {
     auto copie = std::make_unique<TPartieCourse>();
     copie->Circuit = Circuit;
     copie->JoueurCourant = JoueurCourant;
-    for (const auto& j : Joueurs) copie->Joueurs.push_back(std::make_unique<TJoueurInfos>(*j));
+    for (const auto& j : Joueurs)
+        copie->Joueurs.push_back(std::make_unique<TJoueurInfos>(*j));
     return copie;
 }

@@ -12,8 +12,8 @@
 
 // Kinds of effect (TEffet::Genre); any other value has no effect.
 constexpr std::int32_t geObstacle = 1;
-constexpr std::int32_t geAdherence = 2;   // grip: the target radius changes for some moves
-constexpr std::int32_t geVitesse = 3;     // speed: the next displacement is scaled and shifted
+constexpr std::int32_t geAdherence = 2; // grip: the target radius changes for some moves
+constexpr std::int32_t geVitesse = 3;   // speed: the next displacement is scaled and shifted
 constexpr std::int32_t geCheckpoint = 4;
 
 // One entry of a track's effect table, or one effect met by a move. For an obstacle met
@@ -35,13 +35,13 @@ using TEffetsListe = std::vector<TEffet>;
 
 // The eight start points, numbered 1 to 8: the player with index k-1 starts at slot k.
 class TDeparts {
-public:
+  public:
     TPoint& operator[](int k) { return points_.at(static_cast<std::size_t>(k - 1)); }
     const TPoint& operator[](int k) const { return points_.at(static_cast<std::size_t>(k - 1)); }
     static constexpr int Nombre = 8;
     friend bool operator==(const TDeparts&, const TDeparts&) = default;
 
-private:
+  private:
     std::array<TPoint, Nombre> points_{};
 };
 
@@ -58,7 +58,7 @@ struct TRenseignementCircuit {
 
 // One player: its car's positions and what governs its next target circle.
 class TJoueurInfos {
-public:
+  public:
     explicit TJoueurInfos(TPoint depart);
     virtual ~TJoueurInfos();
 
@@ -73,18 +73,18 @@ public:
     std::vector<TPoint> Positions; // never empty: the start point first, the car last
     TPoint Cible;                  // centre of the target circle
     std::int32_t RayonCible = 0;
-    std::uint8_t ToursEffet = 0;   // coming moves whose circle a grip still governs
+    std::uint8_t ToursEffet = 0; // coming moves whose circle a grip still governs
     double FacteurVitesse = 1.0;
     std::int32_t DeriveX = 0;
     std::int32_t DeriveY = 0;
-    double FacteurZone = 0.0;      // radius factor while ToursEffet is above 0
+    double FacteurZone = 0.0; // radius factor while ToursEffet is above 0
     std::uint8_t CheckpointsPasses = 0;
     std::uint8_t Tours = 0;
 };
 
 // A race: its own copy of the track, whose turn it is, the render buffer and the players.
 class TPartieCourse {
-public:
+  public:
     TPartieCourse();
     virtual ~TPartieCourse();
     TPartieCourse(const TPartieCourse&) = delete;
@@ -96,7 +96,9 @@ public:
 
     int NombreJoueurs() const { return static_cast<int>(Joueurs.size()); }
     TJoueurInfos& Joueur(int index) { return *Joueurs[static_cast<std::size_t>(index)]; }
-    const TJoueurInfos& Joueur(int index) const { return *Joueurs[static_cast<std::size_t>(index)]; }
+    const TJoueurInfos& Joueur(int index) const {
+        return *Joueurs[static_cast<std::size_t>(index)];
+    }
 
     TRenseignementCircuit Circuit;
     std::uint8_t JoueurCourant = 0;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-constexpr std::int32_t RayonBase = 10;           // target radius when no grip holds
+constexpr std::int32_t RayonBase = 10; // target radius when no grip holds
 constexpr std::int32_t RayonMinimum = 1;
-constexpr std::int32_t LargeurPlateau = 640;     // board size, also the bound of centres
+constexpr std::int32_t LargeurPlateau = 640; // board size, also the bound of centres
 constexpr std::int32_t HauteurPlateau = 480;
 constexpr std::int32_t AucunObstacle = 2147483647;
 

@@ -22,4 +22,6 @@ void TBitmap::SetSize(int largeur, int hauteur) {
     hauteur_ = hauteur;
 }
 
-void TBitmap::Remplir(TCouleur c) { std::fill(pixels_.begin(), pixels_.end(), Stocke(c)); }
+void TBitmap::Remplir(TCouleur c) {
+    std::fill(pixels_.begin(), pixels_.end(), Stocke(c));
+}

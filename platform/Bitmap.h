@@ -17,15 +17,15 @@ enum class TBrushStyle { bsSolid, bsClear, bsDiagCross };
 // The drawing settings that stay with a bitmap from one drawing to the next, as a
 // bitmap's canvas keeps them. TCanvas (platform/gui) draws with them.
 struct TEtatCanvas {
-    TCouleur CouleurCrayon = clNoir; // pen colour
-    int EpaisseurCrayon = 1;         // pen width in pixels
+    TCouleur CouleurCrayon = clNoir;   // pen colour
+    int EpaisseurCrayon = 1;           // pen width in pixels
     TCouleur CouleurPinceau = clBlanc; // brush colour
     TBrushStyle StylePinceau = TBrushStyle::bsSolid;
-    int CrayonX = 0, CrayonY = 0;    // pen position (MoveTo / LineTo)
+    int CrayonX = 0, CrayonY = 0; // pen position (MoveTo / LineTo)
 };
 
 class TBitmap {
-public:
+  public:
     TBitmap() = default;
     TBitmap(int largeur, int hauteur, TCouleur fond = clBlanc);
 
@@ -70,7 +70,7 @@ public:
 
     TEtatCanvas Canvas;
 
-private:
+  private:
     int largeur_ = 0;
     int hauteur_ = 0;
     std::vector<std::uint32_t> pixels_;

@@ -20,7 +20,8 @@ int ValeurHexa(char c) {
 std::int32_t StrToInt(const std::string& texte) {
     std::size_t i = 0;
     const std::size_t n = texte.size();
-    while (i < n && texte[i] == ' ') ++i;
+    while (i < n && texte[i] == ' ')
+        ++i;
     if (i == n) Malforme(texte);
 
     std::size_t apresPrefixe = 0;

@@ -5,13 +5,13 @@
 #include <string>
 
 class Exception : public std::runtime_error {
-public:
+  public:
     // Messages quote bytes from the user's files; what() is read as a C string, so a NUL
     // byte is written "\0" rather than cutting the message (and the name in it) short.
     explicit Exception(const std::string& message) : std::runtime_error(SansNul(message)) {}
     explicit Exception(const char* message) : std::runtime_error(message) {}
 
-private:
+  private:
     static std::string SansNul(const std::string& texte) {
         if (texte.find('\0') == std::string::npos) return texte;
         std::string s;
@@ -23,31 +23,31 @@ private:
 
 // A text that is not a whole number: "'%s' n'est pas une valeur entière correcte".
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A text file that cannot be opened or read ("Fichier introuvable" when it does not exist).
 class EInOutError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be opened: "Impossible d'ouvrir le fichier %s".
 class EFOpenError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be created or written: "Impossible de créer le fichier %s".
 class EFCreateError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that opens but does not hold a valid image, or a track line that has no place
 // in the track record.
 class EReadError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };

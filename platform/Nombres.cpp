@@ -25,8 +25,8 @@ std::int64_t ArrondiProduit(std::int64_t n, double f) {
     if (e <= -127) return 0; // |n x f| < 2^-63: far below one half
     const int d = -e;
     const bool negatif = p < 0;
-    unsigned __int128 a = negatif ? -static_cast<unsigned __int128>(p)
-                                  : static_cast<unsigned __int128>(p);
+    unsigned __int128 a =
+        negatif ? -static_cast<unsigned __int128>(p) : static_cast<unsigned __int128>(p);
     unsigned __int128 entier = a >> d;
     const unsigned __int128 reste = a & ((static_cast<unsigned __int128>(1) << d) - 1);
     const unsigned __int128 moitie = static_cast<unsigned __int128>(1) << (d - 1);

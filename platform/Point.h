@@ -9,4 +9,6 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-inline TPoint Point(std::int32_t x, std::int32_t y) { return TPoint{x, y}; }
+inline TPoint Point(std::int32_t x, std::int32_t y) {
+    return TPoint{x, y};
+}

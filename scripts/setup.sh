@@ -6,7 +6,7 @@ set -euo pipefail
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The build and tests; then what makes and checks the Debian package (scripts/paquet.sh).
-paquets=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgif-dev
+paquets=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev qt6-base-dev libgif-dev
          googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick qt6-translations-l10n
          file dpkg-dev lintian desktop-file-utils appstream man-db)
 manquants=()

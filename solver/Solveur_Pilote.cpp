@@ -375,8 +375,8 @@ bool TPilote::Greffer(const TEtatVoiture& depart, TLigne ligne, Secondes effort)
         // A pilot drives the line its level's whole time finds, shorter or not: one found
         // in less time (a first turn's) gives way to it, and so does one drawn from a shorter
         // lap of its champion. A search that found nothing is not made again.
-        const bool redessinee = ligne.Reference > 0 && ligne.Reference < reference_[j] &&
-                                effort.count() >= effort_[j];
+        const bool redessinee =
+            ligne.Reference > 0 && ligne.Reference < reference_[j] && effort.count() >= effort_[j];
         if (effort.count() <= effort_[j] && !redessinee) return false;
         if (!valide) {
             const auto debut = static_cast<std::ptrdiff_t>(j);

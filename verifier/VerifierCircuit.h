@@ -30,11 +30,11 @@ struct TRapportCircuit {
     std::string Fichier;
     bool Illisible = false; // the file could not be read at all
     std::vector<TConstat> Constats;
-    std::optional<int> Par;        // moves of the shortest lap found
-    bool ParProuve = false;        // no lap is shorter
-    int ParMinimum = 0;            // every lap needs at least this many moves
+    std::optional<int> Par;          // moves of the shortest lap found
+    bool ParProuve = false;          // no lap is shorter
+    int ParMinimum = 0;              // every lap needs at least this many moves
     std::vector<TPoint> LigneIdeale; // the clicks of that lap, from player 1's start
-    TRenseignementCircuit Circuit; // the record as the checker rebuilt it, line by line
+    TRenseignementCircuit Circuit;   // the record as the checker rebuilt it, line by line
     int Nombre(TGravite g) const;
 };
 

@@ -4,7 +4,6 @@
 
 #include "Canvas.h"
 
-
 #include <algorithm>
 #include <array>
 

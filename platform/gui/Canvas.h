@@ -6,7 +6,7 @@
 // A short-lived view of a bitmap for drawing. The pen, brush and pen position live in
 // the bitmap (TBitmap::Canvas), so they persist from one drawing to the next.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(TBitmap& cible) : b_(cible) {}
 
     TEtatCanvas& Etat() { return b_.Canvas; }
@@ -30,6 +30,6 @@ public:
     void FloodFill(int x, int y, TCouleur bordure);
     TCouleur Pixel(int x, int y) const { return b_.Pixel(x, y); }
 
-private:
+  private:
     TBitmap& b_;
 };

@@ -19,8 +19,8 @@ std::string OctetsDuChemin(const QString& chemin) {
             const std::string dossier =
                 resolu.size() > 1 ? resolu.substr(0, resolu.size() - 1) : resolu;
             // The one entry of the parent that Qt shows as this text.
-            const auto entree = EntreeUnique(
-                dossier, [&](const char* n) { return QFile::decodeName(n) == nom; });
+            const auto entree =
+                EntreeUnique(dossier, [&](const char* n) { return QFile::decodeName(n) == nom; });
             if (entree) suivant = resolu + *entree;
         }
         resolu = suivant;

@@ -26,13 +26,15 @@ int main(int argc, char** argv) {
         std::deque<TPilote> pilotes; // a driver stays where it is made
         for (int k = 0; k < n; ++k) {
             entete.Joueurs[static_cast<std::size_t>(k)].Niveau = static_cast<TNiveau>(k % 3);
-            pilotes.emplace_back(solveur, static_cast<TNiveau>(k % 3), 100u + static_cast<unsigned>(k));
+            pilotes.emplace_back(solveur, static_cast<TNiveau>(k % 3),
+                                 100u + static_cast<unsigned>(k));
         }
         auto partie = NouvellePartie(circuit, n);
         TJournalCourse journal;
         while (!CourseTerminee(*partie, entete.ToursAFaire).Terminee && journal.Taille() < 5000) {
             const int k = partie->JoueurCourant;
-            const TPoint clic = pilotes[static_cast<std::size_t>(k)].Choisir(TCarteSolveur::EtatJoueur(*partie, k));
+            const TPoint clic =
+                pilotes[static_cast<std::size_t>(k)].Choisir(TCarteSolveur::EtatJoueur(*partie, k));
             if (!journal.Jouer(*partie, clic)) {
                 std::cerr << "coup refusé\n";
                 return 1;

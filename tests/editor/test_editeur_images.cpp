@@ -177,9 +177,7 @@ TEST(CubeCouleurs, TerrainsDansLeFichierGIF) {
 
 class Fichiers : public testing::Test {
   protected:
-    void SetUp() override {
-        dossier_ = NouveauDossierDeTest("virolac-editeur");
-    }
+    void SetUp() override { dossier_ = NouveauDossierDeTest("virolac-editeur"); }
     void TearDown() override { fs::remove_all(dossier_); }
     std::string Chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
     std::vector<std::string> Contenu() const {

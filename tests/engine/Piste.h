@@ -19,7 +19,8 @@ struct TPisteTest {
     TJoueurInfos& Joueur(std::initializer_list<TPoint> positions) {
         auto it = positions.begin();
         auto j = std::make_unique<TJoueurInfos>(*it);
-        for (++it; it != positions.end(); ++it) j->AjouterPosition(*it);
+        for (++it; it != positions.end(); ++it)
+            j->AjouterPosition(*it);
         partie.Joueurs.push_back(std::move(j));
         CalculerCibles(partie);
         return *partie.Joueurs.back();
@@ -27,6 +28,7 @@ struct TPisteTest {
     void Peindre(int x, int y, TCouleur c) { zones->SetPixel(x, y, c); }
     void PeindreRectangle(int x0, int y0, int x1, int y1, TCouleur c) {
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) zones->SetPixel(x, y, c);
+            for (int x = x0; x <= x1; ++x)
+                zones->SetPixel(x, y, c);
     }
 };

@@ -104,7 +104,8 @@ TEST(PartieCourse, ANewRaceIsEmpty) {
     EXPECT_EQ(p.Circuit.Zones, nullptr);
     EXPECT_TRUE(p.Circuit.Effets.empty());
     EXPECT_EQ(p.Circuit.NbCheckpoints, 0);
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(p.Circuit.Departs[k], (TPoint{0, 0}));
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(p.Circuit.Departs[k], (TPoint{0, 0}));
 }
 
 TEST(PartieCourse, CopyOfTheTrackRecordIsIndependentButSharesTheBitmaps) {

@@ -23,7 +23,8 @@ std::vector<TPoint> Echantillons(TPoint a, TPoint b) {
     TEffetsListe liste;
     TracerTrajet(piste.partie, a, b, liste);
     std::vector<TPoint> points;
-    for (const TEffet& e : liste) points.push_back({e.Valeur1, e.Valeur2});
+    for (const TEffet& e : liste)
+        points.push_back({e.Valeur1, e.Valeur2});
     return points;
 }
 
@@ -142,8 +143,8 @@ TEST(TracerTrajet, ASegmentFarOutsideTheBoardReadsOnlyItsSamplesOnTheBoard) {
     // About 4.3e9 samples, of which fewer than 700 lie on the board.
     TracerTrajet(piste.partie, {-2147483647 - 1, 240}, {2147483647, 240}, liste);
     ASSERT_FALSE(liste.empty());
-    const auto it = std::find_if(liste.begin(), liste.end(),
-                                 [](const TEffet& e) { return e.Genre == 1; });
+    const auto it =
+        std::find_if(liste.begin(), liste.end(), [](const TEffet& e) { return e.Genre == 1; });
     ASSERT_NE(it, liste.end());
     EXPECT_EQ(it->Valeur1, 299);
     EXPECT_EQ(it->Valeur2, 240);
@@ -181,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RayonAdherence,
                                            CasRayon{10, 1}, CasRayon{15, 1}, CasRayon{25, 2},
                                            CasRayon{30, 3}, CasRayon{35, 3}, CasRayon{45, 5},
                                            CasRayon{50, 5}, CasRayon{75, 8}, CasRayon{100, 10},
-                                           CasRayon{125, 12}, CasRayon{150, 15},
-                                           CasRayon{200, 20}, CasRayon{250, 25}));
+                                           CasRayon{125, 12}, CasRayon{150, 15}, CasRayon{200, 20},
+                                           CasRayon{250, 25}));
 
 struct CasCentre {
     TPoint avant, dernier, centre;
@@ -264,8 +265,8 @@ TEST(JouerCoup, WorkedExampleGripCheckpointAndLap) {
 
 TEST(JouerCoup, TheLastObstacleDecidesAndOnlyEffectsBeforeItApply) {
     TBoiteMessageTemporaire boite;
-    TPisteTest piste({Effet(Falaise, 1), Effet(Huile, 1), Effet(Rouge, 4, 1),
-                      Effet(Bleu, 4, 2), Effet(Sable, 2, 3, 150)},
+    TPisteTest piste({Effet(Falaise, 1), Effet(Huile, 1), Effet(Rouge, 4, 1), Effet(Bleu, 4, 2),
+                      Effet(Sable, 2, 3, 150)},
                      5);
     // Along y = 100 from x = 100: sand, red, cliff, blue, oil (a second obstacle), sand.
     piste.PeindreRectangle(102, 0, 102, 479, Sable);
@@ -278,7 +279,7 @@ TEST(JouerCoup, TheLastObstacleDecidesAndOnlyEffectsBeforeItApply) {
     j.ToursEffet = 4; // a grip in progress is cancelled by the obstacle...
     JouerCoup(piste.partie, 0, {115, 100});
     EXPECT_EQ(j.DernierePosition(), (TPoint{109, 100})); // before the oil, the last obstacle
-    EXPECT_EQ(j.ToursEffet, 3); // ...but the sand met before it applies
+    EXPECT_EQ(j.ToursEffet, 3);                          // ...but the sand met before it applies
     EXPECT_EQ(j.FacteurZone, 1.5);
     EXPECT_EQ(j.CheckpointsPasses, 2); // red (1) and blue (2), both before the oil
     EXPECT_EQ(j.RayonCible, 15);
@@ -304,7 +305,8 @@ class OrdreCheckpoints : public ::testing::TestWithParam<CasOrdre> {};
 TEST_P(OrdreCheckpoints, OnlyTheNextExpectedCheckpointCounts) {
     TPisteTest piste({Effet(Rouge, 4, 1), Effet(Bleu, 4, 2)}, 3);
     int x = 103;
-    for (TCouleur c : GetParam().bandes) piste.PeindreRectangle(x, 0, x, 479, c), x += 2;
+    for (TCouleur c : GetParam().bandes)
+        piste.PeindreRectangle(x, 0, x, 479, c), x += 2;
     TJoueurInfos& j = piste.Joueur({{100, 100}});
     JouerCoup(piste.partie, 0, {110, 100});
     EXPECT_EQ(j.CheckpointsPasses, GetParam().attendus);

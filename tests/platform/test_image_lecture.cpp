@@ -51,9 +51,7 @@ TBitmap ImageAttendue(int largeur, int hauteur, int finCarre) {
 
 class Dossier : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dossier_ = NouveauDossierDeTest("virolac-images");
-    }
+    void SetUp() override { dossier_ = NouveauDossierDeTest("virolac-images"); }
     void TearDown() override { fs::remove_all(dossier_); }
     std::string Ecrire(const std::string& nom, const std::string& octets) {
         const std::string chemin = (dossier_ / nom).string();

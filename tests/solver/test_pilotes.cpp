@@ -142,8 +142,8 @@ TEST_F(PiloteSurAnneau, UnPeuPlusLongQueLeChampion) {
 // a beam of its own; told none, it gives the one it found.
 TEST_F(PiloteSurAnneau, MesureSonTourAuTourDonne) {
     TReferencePilote trouvee;
-    const std::vector<TPoint> propre =
-        LignePilote(*solveur, depart, 2, THorlogePilote::now() + 60s, nullptr, nullptr, 0, &trouvee);
+    const std::vector<TPoint> propre = LignePilote(*solveur, depart, 2, THorlogePilote::now() + 60s,
+                                                   nullptr, nullptr, 0, &trouvee);
     EXPECT_GE(trouvee.Coups, static_cast<int>(champion.size()));
     EXPECT_LE(trouvee.Coups, static_cast<int>(1.1 * par));
     EXPECT_GT(trouvee.PlusRapide, 10);

@@ -109,13 +109,15 @@ TEST(ChercherTour, TexteDuPar) {
     o.Recherche = EnSecondes(10);
     TRapportCircuit r = VerifierCircuit(p.Ecrire(), o);
     auto par = [](const TRapportCircuit& r) {
-        const auto c = std::find_if(r.Constats.begin(), r.Constats.end(),
-                                    [](const TConstat& c) { return c.Code == "par" || c.Code == "tour-non-prouve"; });
+        const auto c = std::find_if(r.Constats.begin(), r.Constats.end(), [](const TConstat& c) {
+            return c.Code == "par" || c.Code == "tour-non-prouve";
+        });
         return c == r.Constats.end() ? std::string() : c->Message;
     };
     ASSERT_TRUE(r.Par.has_value()) << par(r);
     EXPECT_TRUE(r.ParProuve);
-    EXPECT_EQ(par(r).rfind("par : " + std::to_string(*r.Par) + " coups (optimal, prouvé en ", 0), 0u)
+    EXPECT_EQ(par(r).rfind("par : " + std::to_string(*r.Par) + " coups (optimal, prouvé en ", 0),
+              0u)
         << par(r);
     EXPECT_EQ(r.LigneIdeale.size(), static_cast<std::size_t>(*r.Par));
     // A lap across a whole bundled track cannot be proved in a hundredth of a second.
