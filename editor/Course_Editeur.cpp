@@ -166,6 +166,13 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // Closing only hides the editor; it must not end the program on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The rings that mark where a car gets past a checkpoint blink, to be seen at once.
+    clignotement_ = new QTimer(this);
+    clignotement_->setInterval(400);
+    connect(clignotement_, &QTimer::timeout, this, [this] {
+        anneauxAllumes_ = !anneauxAllumes_;
+        PaintBoxCircuit->update();
+    });
 
     Fichier1 = menuBar()->addMenu(QStringLiteral("Fichier"));
     Nouveau1 = Fichier1->addAction(QStringLiteral("Nouveau"));
@@ -435,7 +442,18 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
 
 void TFormEditeurCourse::LancerVerification(const std::string& fichier, const std::string& dossier,
                                             const std::string& nomPiste) {
-    if (!verification_) verification_ = std::make_unique<TDialogueVerificationPiste>(this);
+    if (!verification_) {
+        verification_ = std::make_unique<TDialogueVerificationPiste>(this);
+        verification_->SurLieux = [this] {
+            const bool signale = !LieuxSignales().empty();
+            anneauxAllumes_ = signale;
+            if (signale)
+                clignotement_->start();
+            else
+                clignotement_->stop();
+            PaintBoxCircuit->update();
+        };
+    }
     verification_->SurEssayer = [this, dossier, nomPiste] {
         if (EssayerPiste) EssayerPiste(verification_.get(), dossier, nomPiste);
     };
@@ -617,7 +635,22 @@ void TFormEditeurCourse::PaintBoxCircuitPaint(QPainter& painter) {
     });
 }
 
+std::vector<TPoint> TFormEditeurCourse::LieuxSignales() const {
+    if (!verification_ || !verification_->isVisible()) return {};
+    return verification_->Lieux();
+}
+
 void TFormEditeurCourse::PeindreSurcouche(QPainter& painter) {
+    if (anneauxAllumes_) {
+        painter.setBrush(Qt::NoBrush);
+        for (const TPoint& p : LieuxSignales()) {
+            const QRect anneau(p.X - 12, p.Y - 12, 25, 25);
+            painter.setPen(QPen(Qt::black, 3));
+            painter.drawEllipse(anneau);
+            painter.setPen(QPen(Qt::white, 1));
+            painter.drawEllipse(anneau);
+        }
+    }
     if (etat_.TraceCheckpoint) {
         const std::optional<int> k = etat_.CouleurCheckpoint;
         const TCouleur c = k ? CouleursCheckpoints[static_cast<std::size_t>(*k)].Couleur : clNoir;

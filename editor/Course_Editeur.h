@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -103,6 +104,10 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     const THistoriqueDessin& Historique() const { return historique_; }
     // The dialog of the last track written, or nullptr before the first.
     TDialogueVerificationPiste* DialogueVerification() const { return verification_.get(); }
+    // The points of the drawing that blink while the check's findings are open (where a car
+    // gets past a checkpoint), and whether their rings are lit now.
+    std::vector<TPoint> LieuxSignales() const;
+    bool AnneauxAllumes() const { return anneauxAllumes_; }
 
     // Controls, named as the form's designer named them.
     TPaintBoxCircuit* PaintBoxCircuit;
@@ -174,6 +179,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     TOptionsVerification optionsVerification_;
     std::unique_ptr<TDialogueVerificationPiste> verification_;
     std::uint64_t verificationsLancees_ = 0;
+    QTimer* clignotement_;
+    bool anneauxAllumes_ = false;
     // Set when the last check started is no longer wanted: a newer one, or the window gone.
     std::shared_ptr<std::atomic<bool>> arretVerification_;
     // Last, so that it is destroyed first: its destructor waits for a check under way.

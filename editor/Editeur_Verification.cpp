@@ -3,6 +3,7 @@
 
 #include "BoiteMessage.h"
 #include "ConversionsQt.h"
+#include "Editeur_Piste.h"
 #include "Verifier_Sortie.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 std::string ResumeVerification(const TRapportCircuit& rapport) {
     const int erreurs = rapport.Nombre(TGravite::Erreur);
@@ -32,16 +34,67 @@ std::string ResumeVerification(const TRapportCircuit& rapport) {
     return resume;
 }
 
+std::string NeuviemePlateau(TPoint p) {
+    static constexpr const char* Neuviemes[3][3] = {
+        {"en haut à gauche", "en haut", "en haut à droite"},
+        {"à gauche", "au centre", "à droite"},
+        {"en bas à gauche", "en bas", "en bas à droite"}};
+    const int colonne = std::clamp(p.X * 3 / 640, 0, 2), rangee = std::clamp(p.Y * 3 / 480, 0, 2);
+    return Neuviemes[rangee][colonne];
+}
+
+namespace {
+
+// The name the workshop gave the colour of checkpoint k, or none for a colour it never draws.
+std::string NomCouleurCheckpoint(const TRapportCircuit& rapport, int k) {
+    for (const TEffet& e : rapport.Circuit.Effets)
+        if (e.Genre == geCheckpoint && e.Valeur1 == k)
+            for (const TCouleurCheckpoint& c : CouleursCheckpoints)
+                if (static_cast<TCouleur>(e.Couleur) == c.Couleur) return std::string(c.Nom);
+    return {};
+}
+
+std::string TexteContournable(const TRapportCircuit& rapport, const TContournement& c) {
+    const std::string couleur = NomCouleurCheckpoint(rapport, c.Checkpoint);
+    std::string t = "Le checkpoint " + std::to_string(c.Checkpoint) +
+                    (couleur.empty() ? "" : " (" + couleur + ")") +
+                    " ne barre pas la route : une voiture peut passer à côté";
+    if (c.Lieu) t += ", " + NeuviemePlateau(*c.Lieu) + " de la ligne";
+    return t + ". Prolongez la ligne jusqu'à la falaise des deux côtés.";
+}
+
+} // namespace
+
 std::vector<std::string> LignesVerification(const TRapportCircuit& rapport) {
     std::vector<TConstat> constats = rapport.Constats;
     std::stable_sort(constats.begin(), constats.end(), [](const TConstat& a, const TConstat& b) {
         return static_cast<int>(a.Gravite) < static_cast<int>(b.Gravite);
     });
     std::vector<std::string> lignes;
-    for (const TConstat& c : constats)
+    bool contournementsDits = false;
+    for (const TConstat& c : constats) {
+        if (c.Code == "checkpoint-contournable") {
+            // All of them where the first one stands, once a checkpoint.
+            if (contournementsDits) continue;
+            contournementsDits = true;
+            std::set<int> dits;
+            for (const TContournement& k : rapport.Contournements)
+                if (dits.insert(k.Checkpoint).second)
+                    lignes.push_back(TexteContournable(rapport, k));
+            continue;
+        }
         lignes.push_back((c.Ligne > 0 ? "ligne " + std::to_string(c.Ligne) + ", " : "") +
                          NomGravite(c.Gravite) + " : " + c.Message);
+    }
     return lignes;
+}
+
+std::vector<TPoint> LieuxContournables(const TRapportCircuit& rapport) {
+    std::vector<TPoint> lieux;
+    std::set<int> dits;
+    for (const TContournement& c : rapport.Contournements)
+        if (c.Lieu && dits.insert(c.Checkpoint).second) lieux.push_back(*c.Lieu);
+    return lieux;
 }
 
 TDialogueVerificationPiste::TDialogueVerificationPiste(QWidget* parent) : QDialog(parent) {
@@ -77,8 +130,20 @@ TDialogueVerificationPiste::TDialogueVerificationPiste(QWidget* parent) : QDialo
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::hide);
 }
 
+void TDialogueVerificationPiste::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (SurLieux) SurLieux();
+}
+
+void TDialogueVerificationPiste::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (SurLieux) SurLieux();
+}
+
 void TDialogueVerificationPiste::Commencer(const std::string& fichier, bool essaiPossible) {
     enCours_ = true;
+    lieux_.clear();
+    if (SurLieux) SurLieux();
     LabelPiste->setText(QStringLiteral("Piste enregistrée : ") + TexteQt(fichier));
     LabelResume->setText(QStringLiteral("Vérification de la piste en cours..."));
     ListeConstats->clear();
@@ -91,4 +156,6 @@ void TDialogueVerificationPiste::Afficher(const TRapportCircuit& rapport) {
     ListeConstats->clear();
     for (const std::string& ligne : LignesVerification(rapport))
         ListeConstats->addItem(TexteQt(ligne));
+    lieux_ = LieuxContournables(rapport);
+    if (SurLieux) SurLieux();
 }

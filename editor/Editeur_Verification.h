@@ -17,7 +17,13 @@ class QPushButton;
 // the checker words it; else the counts of errors and warnings.
 std::string ResumeVerification(const TRapportCircuit& rapport);
 // One line a finding, errors first, then warnings, then notes: "ligne 5, erreur : ...".
+// A checkpoint that a car can go around is told as the author sees the drawing, once: its
+// colour, where the way past it is, and what to do.
 std::vector<std::string> LignesVerification(const TRapportCircuit& rapport);
+// "en bas à gauche": the ninth of the board that holds the point.
+std::string NeuviemePlateau(TPoint p);
+// Where a car gets past a checkpoint, one point a checkpoint, for the drawing to mark.
+std::vector<TPoint> LieuxContournables(const TRapportCircuit& rapport);
 
 class TDialogueVerificationPiste : public QDialog {
     Q_OBJECT
@@ -31,6 +37,11 @@ class TDialogueVerificationPiste : public QDialog {
     void Afficher(const TRapportCircuit& rapport);
     bool EnCours() const { return enCours_; }
 
+    // Called when the findings change or the dialog shows or hides: the drawing marks the
+    // points where a car gets past a checkpoint while the findings are open.
+    std::function<void()> SurLieux;
+    const std::vector<TPoint>& Lieux() const { return lieux_; }
+
     QLabel* LabelPiste;
     QLabel* LabelResume;
     QListWidget* ListeConstats;
@@ -39,6 +50,11 @@ class TDialogueVerificationPiste : public QDialog {
 
     std::function<void()> SurEssayer;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     bool enCours_ = false;
+    std::vector<TPoint> lieux_;
 };

@@ -750,10 +750,57 @@ class TVerificateur {
                 avant = apres;
             }
         }
-        for (const int k : contournables)
+        for (const int k : contournables) {
             Constat(LigneDuCheckpoint(k), TGravite::Avertissement, "checkpoint-contournable",
                     "le checkpoint " + std::to_string(k) +
                         " ne barre pas la route : on peut le contourner");
+            rapport_.Contournements.push_back({k, Passage(k, m, pixels, genre, l, h)});
+        }
+    }
+
+    // Where a car gets past checkpoint k: the end of its longest piece that has clearly
+    // fewer obstacle pixels around it (a line stopped short of the wall), or the piece's
+    // middle when both ends reach a wall alike (a hole, or another road past it).
+    template <class TMorceaux>
+    static std::optional<TPoint> Passage(int k, const TMorceaux& m,
+                                         const std::vector<std::vector<std::size_t>>& pixels,
+                                         const std::vector<std::int16_t>& genre, int l, int h) {
+        const std::vector<std::size_t>* plus = nullptr;
+        for (std::size_t p = 0; p < m.size(); ++p)
+            if (m[p].k == k && (!plus || pixels[p].size() > plus->size())) plus = &pixels[p];
+        if (!plus || plus->empty()) return std::nullopt;
+        const auto point = [&](std::size_t i) {
+            return TPoint{static_cast<int>(i % static_cast<std::size_t>(l)),
+                          static_cast<int>(i / static_cast<std::size_t>(l))};
+        };
+        const auto loin = [&](TPoint de) {
+            TPoint meilleur = de;
+            long long d2 = -1;
+            for (const std::size_t i : *plus) {
+                const TPoint p = point(i);
+                const long long dx = p.X - de.X, dy = p.Y - de.Y;
+                if (dx * dx + dy * dy > d2) d2 = dx * dx + dy * dy, meilleur = p;
+            }
+            return meilleur;
+        };
+        // The two ends: the pixel farthest from any, then the one farthest from it.
+        const TPoint a = loin(point(plus->front())), b = loin(a);
+        const auto obstacles = [&](TPoint c) {
+            int n = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const int x = c.X + dx, y = c.Y + dy;
+                    if (x < 0 || y < 0 || x >= l || y >= h ||
+                        genre[static_cast<std::size_t>(y) * l + x] < 0)
+                        ++n;
+                }
+            return n;
+        };
+        // A line carried to the wall has the wall's full width around that end; an end
+        // with less than half of what the other has is the one left short.
+        const int oa = obstacles(a), ob = obstacles(b);
+        if (2 * std::min(oa, ob) < std::max(oa, ob)) return oa < ob ? a : b;
+        return TPoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
     }
 
     // The line of the first effect that the engine takes for checkpoint k.

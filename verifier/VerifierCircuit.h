@@ -19,6 +19,13 @@ struct TConstat {
     std::string Message; // French, UTF-8
 };
 
+// A checkpoint that a car can go around, and where on the board the way past it is (a
+// line's open end, else its middle), so that the workshop can point at it.
+struct TContournement {
+    int Checkpoint = 0;
+    std::optional<TPoint> Lieu;
+};
+
 struct TOptionsVerification {
     bool Detail = false;      // also one note a zone colour: pixel count and effect
     bool ChercherTour = true; // run the lap search
@@ -35,6 +42,7 @@ struct TRapportCircuit {
     int ParMinimum = 0;              // every lap needs at least this many moves
     std::vector<TPoint> LigneIdeale; // the clicks of that lap, from player 1's start
     TRenseignementCircuit Circuit;   // the record as the checker rebuilt it, line by line
+    std::vector<TContournement> Contournements; // one a "checkpoint-contournable" finding
     int Nombre(TGravite g) const;
 };
 

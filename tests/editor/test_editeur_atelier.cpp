@@ -650,11 +650,35 @@ class TestAtelier : public QObject {
         TDialogueVerificationPiste* dialogue = form->DialogueVerification();
         QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
         QCOMPARE(dialogue->LabelResume->text(), QString("Aucune erreur (1 avertissement(s))"));
+        // Told as the author sees the drawing, once: the colour, the ninth of the board where
+        // the way past is, what to do; no line of a file the author never saw.
         QCOMPARE(dialogue->ListeConstats->item(0)->text(),
-                 QString("ligne 6, avertissement : le checkpoint 1 ne barre pas la route : on "
-                         "peut le contourner"));
+                 QString("Le checkpoint 1 (rouge) ne barre pas la route : une voiture peut "
+                         "passer à côté, en bas de la ligne. Prolongez la ligne jusqu'à la "
+                         "falaise des deux côtés."));
         for (int i = 1; i < dialogue->ListeConstats->count(); ++i)
-            QVERIFY(!dialogue->ListeConstats->item(i)->text().contains("contourner"));
+            QVERIFY(!dialogue->ListeConstats->item(i)->text().contains("checkpoint 1"));
+
+        // The drawing marks the gap, the open end of the line, with a blinking ring while the
+        // findings are open.
+        const std::vector<TPoint> lieux = form->LieuxSignales();
+        QCOMPARE(lieux.size(), std::size_t{1});
+        QVERIFY2(std::abs(lieux[0].X - 320) <= 3 && std::abs(lieux[0].Y - 391) <= 3,
+                 qPrintable(QString("(%1, %2)").arg(lieux[0].X).arg(lieux[0].Y)));
+        const auto anneau = [&] {
+            const QImage ecran = zone->grab().toImage();
+            return pilote::CouleurEcran(ecran, lieux[0].X + 12, lieux[0].Y);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(form->AnneauxAllumes(), 5000);
+        const TCouleur allume = anneau();
+        QVERIFY(allume == 0x000000 || allume == 0xFFFFFF);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->AnneauxAllumes(), 5000);
+        QCOMPARE(anneau(), Route);
+        QTRY_VERIFY_WITH_TIMEOUT(form->AnneauxAllumes(), 5000);
+        dialogue->ButtonFermer->click();
+        QVERIFY(form->LieuxSignales().empty());
+        QVERIFY(!form->AnneauxAllumes());
+        QCOMPARE(anneau(), Route);
     }
 
     // The ring drawn with the mouse, saved as a track: a bitmap and a CR LF file that the

@@ -331,6 +331,38 @@ TEST(TextePiste, EffetsSelonLesCouleursDuDessin) {
               "depart 5 40 100\r\ndepart 6 50 100\r\ndepart 7 60 100\r\ndepart 8 70 100\r\n");
 }
 
+TEST(Verification, NeuviemesDuPlateau) {
+    const struct {
+        TPoint p;
+        const char* attendu;
+    } cas[] = {{{0, 0}, "en haut à gauche"},  {{213, 159}, "en haut à gauche"},
+               {{214, 100}, "en haut"},       {{639, 0}, "en haut à droite"},
+               {{10, 160}, "à gauche"},       {{320, 240}, "au centre"},
+               {{600, 319}, "à droite"},      {{100, 320}, "en bas à gauche"},
+               {{320, 479}, "en bas"},        {{639, 479}, "en bas à droite"},
+               {{-5, 900}, "en bas à gauche"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(NeuviemePlateau(c.p), c.attendu) << c.p.X << ", " << c.p.Y;
+}
+
+// A checkpoint that a car can go around is told once, with its colour and where, though
+// the checker found it on several lines.
+TEST(Verification, ContournementDitUneFois) {
+    TRapportCircuit r;
+    r.Circuit.Effets = {{0x00639C, 1, 0, 0, 0}, {0xFF0000, 4, 2, 0, 0}};
+    r.Constats = {{6, TGravite::Avertissement, "checkpoint-contournable", "le checkpoint 2 ..."},
+                  {7, TGravite::Avertissement, "checkpoint-contournable", "le checkpoint 2 ..."},
+                  {9, TGravite::Note, "par", "par : 12 coups"}};
+    r.Contournements = {{2, TPoint{500, 50}}, {2, TPoint{500, 50}}};
+    EXPECT_EQ(LignesVerification(r),
+              (std::vector<std::string>{
+                  "Le checkpoint 2 (bleu) ne barre pas la route : une voiture peut passer à "
+                  "côté, en haut à droite de la ligne. Prolongez la ligne jusqu'à la falaise "
+                  "des deux côtés.",
+                  "ligne 9, note : par : 12 coups"}));
+    EXPECT_EQ(LieuxContournables(r), (std::vector<TPoint>{TPoint{500, 50}}));
+}
+
 TEST(Verification, ResumeEtOrdreDesConstats) {
     TRapportCircuit r;
     r.Constats = {{3, TGravite::Note, "n", "une note"},

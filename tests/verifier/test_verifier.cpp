@@ -407,6 +407,25 @@ TEST(Contournement, DeuxLignesFermeesPuisUneOuverte) {
     }
 }
 
+// Where the way past is: the open end of the line, the one that does not reach the wall.
+TEST(Contournement, LePassageEstAuBoutOuvert) {
+    const struct {
+        int finBas, debutHaut, checkpoint;
+        TPoint pres; // within 3 pixels of it
+    } cas[] = {{436, 40, 1, {320, 436}}, {440, 45, 2, {320, 45}}};
+    for (const auto& c : cas) {
+        TAnneau a(2);
+        a.Ligne(1, 318, 340, 321, c.finBas);
+        a.Ligne(2, 318, c.debutHaut, 321, 140);
+        const TRapportCircuit r = VerifierCircuit(a.p.Ecrire(), SansRecherche());
+        ASSERT_EQ(r.Contournements.size(), 1u);
+        EXPECT_EQ(r.Contournements[0].Checkpoint, c.checkpoint);
+        ASSERT_TRUE(r.Contournements[0].Lieu);
+        EXPECT_LE(std::abs(r.Contournements[0].Lieu->X - c.pres.X), 3);
+        EXPECT_LE(std::abs(r.Contournements[0].Lieu->Y - c.pres.Y), 3);
+    }
+}
+
 // Closed lines, but a road outside the ring joins both sides of checkpoint 2: a car that
 // takes it never crosses checkpoint 2.
 TEST(Contournement, UneRouteQuiEviteLeCheckpoint) {
