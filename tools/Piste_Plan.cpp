@@ -250,10 +250,45 @@ double DistanceLac(const TDescriptionPiste& piste, double x, double y) {
     return plusPres;
 }
 
+namespace {
+
+// A lap crosses checkpoint 1, 2, ... and the finish in turn, each less than half a lap from
+// the one before: the signs of those gaps along the centre line give its way.
+int SensDuTour(const TPlan& plan) {
+    double somme = 0;
+    const std::vector<double>& s = plan.sCheckpoints;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        somme += plan.ligne.Ecart(s[k == 0 ? s.size() - 1 : k - 1], s[k]) >= 0 ? 1 : -1;
+    return somme >= 0 ? 1 : -1;
+}
+
+// Arrows where a player looks first: on the road just beyond the start grid, then before
+// each of the first two bends met from there.
+void PlacerFleches(TPlan& plan) {
+    const TLigneCentrale& l = plan.ligne;
+    const double sArrivee = plan.sCheckpoints.back();
+    // The grid lies behind the finish line along the arc length: the lap leaves it past the
+    // line, or away from it.
+    const double sortie = plan.sens > 0 ? sArrivee + 34.0 : sArrivee - 130.0;
+    plan.fleches.push_back(l.Ramener(sortie));
+    const auto virage = [&](double s) { return std::abs(l.CourbureA(s)) > 1.0 / 150.0; };
+    bool dansVirage = virage(sortie);
+    for (double d = 8.0; d < l.Longueur() && plan.fleches.size() < 3; d += 4.0) {
+        const double s = l.Ramener(sortie + plan.sens * d);
+        const bool v = virage(s);
+        // Entering a bend at least 60 pixels after the last arrow: one before it.
+        if (v && !dansVirage && d >= 60.0) plan.fleches.push_back(l.Ramener(s - plan.sens * 24.0));
+        dansVirage = v;
+    }
+}
+
+} // namespace
+
 TPlan Planifier(const TDescriptionPiste& piste) {
     if (piste.checkpoints.size() + 1 > CouleursCheckpoints.size())
         throw std::invalid_argument(piste.fichier + ": more checkpoints than colours");
-    TPlan plan{piste, TLigneCentrale(piste.controles), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    TPlan plan{piste, TLigneCentrale(piste.controles), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 1,
+               {}};
     plan.champ = ProjeterPlateau(plan.ligne, LargeurPiste, HauteurPiste);
     for (const TVecteur& c : piste.checkpoints)
         plan.sCheckpoints.push_back(plan.ligne.Projeter(c).abscisse);
@@ -277,6 +312,8 @@ TPlan Planifier(const TDescriptionPiste& piste) {
         const double cote = (colonne == 0 ? -1.0 : 1.0) * piste.demiLargeur * 0.42;
         plan.grille[static_cast<std::size_t>(k)] = {sArrivee - recul, cote};
     }
+    plan.sens = SensDuTour(plan);
+    PlacerFleches(plan);
     Classer(plan);
     BarrerLaRoute(plan);
     return plan;

@@ -54,6 +54,10 @@ struct TPlan {
     std::vector<double> profondeurEau;
     std::vector<double> bordure;      // for a barrier pixel: how far past the ground it closes
     std::array<TVecteur, 8> grille{}; // start slots as (arc length, lateral)
+    // The way a lap runs along the centre line: +1 where the arc length grows, -1 where it
+    // shrinks (the checkpoints' order decides, not the centre line's).
+    int sens = 1;
+    std::vector<double> fleches; // arrows painted on the road, pointing the way, at these arcs
 };
 
 inline std::size_t Indice(int x, int y) {

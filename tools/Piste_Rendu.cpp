@@ -119,10 +119,19 @@ TRgb CouleurRoute(const TPlan& plan, int x, int y, const TProjection& p) {
         const long j = static_cast<long>(std::floor((p.lateral + W) / 6));
         return (i + j) % 2 == 0 ? TRgb{20, 20, 20} : TRgb{240, 240, 240};
     }
+    // Each slot a box closed behind the car and open the way it drives off.
     for (const TVecteur& case_ : plan.grille) {
-        const double e = l.Ecart(case_.x, p.abscisse), t = std::abs(p.lateral - case_.y);
+        const double e = -plan.sens * l.Ecart(case_.x, p.abscisse),
+                     t = std::abs(p.lateral - case_.y);
         if ((e >= 6 && e <= 8 && t <= 9.5) || (t >= 8 && t <= 9.5 && e >= -2 && e <= 8))
             return {236, 236, 232};
+    }
+    // Arrows on the middle of the road: a shaft and a head pointing the way.
+    for (const double s : plan.fleches) {
+        const double u = plan.sens * l.Ecart(s, p.abscisse), v = std::abs(p.lateral);
+        const bool fut = v <= 1.5 && u >= -16 && u <= 2;
+        const bool tete = v <= 9 && std::abs(u - (6 - 0.9 * v)) <= 1.6;
+        if (fut || tete) return {236, 236, 232};
     }
     for (std::size_t k = 0; k + 1 < plan.sCheckpoints.size(); ++k) {
         const double e = l.Ecart(plan.sCheckpoints[k], p.abscisse);
