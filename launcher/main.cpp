@@ -4,12 +4,15 @@
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
 #include "DossierPistes.h"
+#include "EcritureSure.h"
 #include "Traductions.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -43,6 +46,15 @@ class TApplicationVirolac : public QApplication {
 } // namespace
 
 int main(int argc, char** argv) {
+    PreparerSignauxEcriture();
+    const std::vector<std::string> arguments(argv, argv + argc);
+    // The game's own options, each at most once; Qt's own are Qt's to judge.
+    for (const char* option : {kOptionPistesUtilisateur})
+        if (std::count(arguments.begin(), arguments.end(), option) > 1) {
+            std::fprintf(stderr, "virolac : l'option %s est donnée deux fois\n", option);
+            return 2;
+        }
+
     // The board is 640x480 pixels, one screen pixel each: no scaling on high-DPI screens.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
@@ -55,7 +67,7 @@ int main(int argc, char** argv) {
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
     // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
     // From a shell: the current folder, whatever it holds.
-    if (OptionPistesUtilisateur(std::vector<std::string>(argv, argv + argc))) {
+    if (OptionPistesUtilisateur(arguments)) {
         const std::string erreur = EntrerDossierPistesUtilisateur(
             QCoreApplication::applicationDirPath().toStdString() + "/" VIROLAC_DONNEES_RELATIF);
         if (!erreur.empty()) AfficherErreur(erreur);

@@ -139,7 +139,19 @@ TFichierLecture::TFichierLecture(const std::string& chemin) {
         tailleAnnoncee_ = fige_->Octets.size();
         return;
     }
-    // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
+    // Looked at before it is opened: opening a device may act on it (a tape rewinds, a
+    // line hangs up) and a pipe is its writer's business. Only regular files are read.
+    struct stat avant {};
+    if (::stat(chemin.c_str(), &avant) != 0) {
+        ouverture_ = errno == ENOENT || errno == ENOTDIR ? TResultatLecture::Introuvable
+                                                         : TResultatLecture::Refuse;
+        return;
+    }
+    if (!S_ISREG(avant.st_mode)) {
+        ouverture_ = TResultatLecture::Refuse;
+        return;
+    }
+    // Non-blocking, against a pipe put there since the look: it cannot hang the open.
     fd_ = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         ouverture_ = errno == ENOENT || errno == ENOTDIR ? TResultatLecture::Introuvable

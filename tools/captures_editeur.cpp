@@ -11,6 +11,7 @@
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "EcritureSure.h"
 #include "EditeurPilote.h"
 #include "Editeur_Verification.h"
 
@@ -46,6 +47,7 @@ void Noter(const QString& dossier, const QString& nom, const QWidget& w) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PreparerSignauxEcriture();
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     if (argc != 3) {

@@ -3,6 +3,7 @@
 // (base names of their files), into FOLDER (the current folder by default).
 #include "Piste_Catalogue.h"
 
+#include "EcritureSure.h"
 #include "ImageEcriture.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ void EcrireTexte(const std::string& chemin, const std::string& texte) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PreparerSignauxEcriture();
     const std::string dossier = argc > 1 ? argv[1] : ".";
     const std::vector<std::string> noms(argv + std::min(argc, 2), argv + argc);
     try {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <sstream>
 
 const char* NomGravite(TGravite gravite) {
@@ -131,8 +132,13 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
     bool json = false;
     std::string trace;
     std::vector<std::string> fichiers;
+    std::set<std::string> donnees; // the options seen so far
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        if (a.size() > 1 && a[0] == '-' && a != "--" && !donnees.insert(a).second) {
+            erreurs << "virolac-verifier : l'option " << a << " est donnée deux fois\n" << Usage;
+            return 2;
+        }
         if (a == "--json") {
             json = true;
         } else if (a == "--detail") {
@@ -201,7 +207,13 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
                     << (options.TousDeparts ? " s par départ)\n" : " s)\n");
         rapports.push_back(VerifierCircuit(f, options));
     }
-    sortie << (json ? RapportJSON(rapports) : RapportTexte(rapports));
+    sortie << (json ? RapportJSON(rapports) : RapportTexte(rapports)) << std::flush;
+    // A report that its reader no longer takes (a pipe closed, a full disk) is a failed
+    // write, and no picture follows it.
+    if (!sortie) {
+        erreurs << "virolac-verifier : Impossible d'écrire dans la sortie standard\n";
+        return 2;
+    }
     if (!trace.empty()) {
         const TRapportCircuit& r = rapports.front();
         if (!r.Par) {

@@ -29,7 +29,7 @@ namespace {
 // game saves (a picture, a track file, a replay) is far smaller.
 constexpr std::size_t TailleMaxEnPlace = std::size_t{64} << 20;
 
-// ---- temporary files removed on SIGINT, SIGTERM and SIGHUP ----
+// ---- temporary files removed on every signal that ends the process ----
 
 // Fixed slots in static storage: the signal handler neither allocates nor locks, it only
 // reads paths written here beforehand.
@@ -40,7 +40,31 @@ struct TPlaceProvisoire {
 };
 TPlaceProvisoire placesProvisoires[PlacesProvisoires];
 
-constexpr int SignauxNettoyes[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process, sent by someone or raised by a limit
+// or a clock: SIGKILL and SIGSTOP, which nothing catches, aside.
+constexpr int SignauxEnvoyes[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// Those that a fault of the running thread raises. They are never held back: a fault
+// while its signal is held ends the process on the spot.
+constexpr int SignauxFautes[] = {SIGILL, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+// The real-time signals end the process too; their numbers are known only at run time.
+template <class F> void PourChaqueSignalNettoye(F f) {
+    for (const int s : SignauxEnvoyes)
+        f(s, true);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        f(s, true);
+    for (const int s : SignauxFautes)
+        f(s, false);
+}
 
 extern "C" void RetirerProvisoires(int signal) {
     const int erreur = errno;
@@ -48,24 +72,26 @@ extern "C" void RetirerProvisoires(int signal) {
         if (p.Etat.load() == 2) ::unlink(p.Chemin);
     errno = erreur;
     // SA_RESETHAND has put the default action back: raised again, the signal ends the
-    // process as it would have without us.
+    // process as it would have without us, once the handler returns.
     ::raise(signal);
 }
 
 // Looked at with every temporary file, so that a program that set its signals back to
 // their defaults since gets the handler too.
 void InstallerNettoyage() {
-    for (const int s : SignauxNettoyes) {
+    PourChaqueSignalNettoye([](int s, bool) {
         struct sigaction avant {};
-        if (::sigaction(s, nullptr, &avant) != 0) continue;
-        // A signal that the program ignores or handles itself stays its own.
-        if ((avant.sa_flags & SA_SIGINFO) || avant.sa_handler != SIG_DFL) continue;
+        if (::sigaction(s, nullptr, &avant) != 0) return;
+        // A signal that the program ignores (were it ignored when the program started) or
+        // handles itself stays its own.
+        if ((avant.sa_flags & SA_SIGINFO) || avant.sa_handler != SIG_DFL) return;
         struct sigaction action {};
         action.sa_handler = RetirerProvisoires;
-        sigemptyset(&action.sa_mask);
+        // No other cleaned signal in the middle of the handler.
+        sigfillset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
         ::sigaction(s, &action, nullptr);
-    }
+    });
 }
 
 // The cleaned signals held back on this thread for a scope: a temporary file is never on
@@ -75,8 +101,9 @@ class TSignauxRetenus {
     TSignauxRetenus() {
         sigset_t retenus;
         sigemptyset(&retenus);
-        for (const int s : SignauxNettoyes)
-            sigaddset(&retenus, s);
+        PourChaqueSignalNettoye([&](int s, bool retenu) {
+            if (retenu) sigaddset(&retenus, s);
+        });
         ::pthread_sigmask(SIG_BLOCK, &retenus, &avant_);
     }
     ~TSignauxRetenus() { ::pthread_sigmask(SIG_SETMASK, &avant_, nullptr); }
@@ -299,6 +326,19 @@ int EcrireMemoire(GifFileType* gif, const GifByteType* donnees, int longueur) {
 }
 
 } // namespace
+
+void PreparerSignauxEcriture() {
+    for (const int s : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction avant {};
+        if (::sigaction(s, nullptr, &avant) != 0) continue;
+        if ((avant.sa_flags & SA_SIGINFO) || avant.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+    }
+    InstallerNettoyage();
+}
 
 void EchecCreation(const std::string& chemin) {
     throw EFCreateError("Impossible de créer le fichier " + chemin);

@@ -31,10 +31,10 @@ enum class TRemplacement { Permis, Interdit };
 
 // A file created beside the final one (beside the file that its links lead to). Nothing
 // reaches the final name until Valider() has written everything out, synced and renamed
-// it; otherwise the destructor removes it. So does an interruption by SIGINT, SIGTERM or
-// SIGHUP, whose handler (installed with such a file wherever the program leaves the
-// signal's default action) removes the process's temporary files before the signal takes
-// its usual course.
+// it; otherwise the destructor removes it. So does any signal whose default action ends
+// the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGUSR1, SIGALRM...): its handler,
+// installed with such a file wherever the program leaves the signal's default action,
+// removes the process's temporary files before the signal takes its usual course.
 class TFichierProvisoire {
   public:
     explicit TFichierProvisoire(const std::string& chemin);
@@ -59,6 +59,13 @@ class TFichierProvisoire {
     int place_ = -1; // where the signal handler finds its path
     bool valide_ = false;
 };
+
+// Called first thing by every program that writes the user's files. SIGXFSZ and SIGPIPE
+// are ignored, so that a write beyond the file-size limit or into a pipe that its reader
+// left fails (EFBIG, EPIPE) and the save handles it as any failed write, instead of the
+// process ending with a file half written; every other signal that ends the process gets
+// the temporary files' cleanup. A signal ignored when the program started stays ignored.
+void PreparerSignauxEcriture();
 
 // Writes the bytes, built in full beforehand, to the file through a temporary file. In a
 // folder where no new file can be made, a regular file there that is writable is written in

@@ -4,12 +4,14 @@
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Rejeu.h"
+#include "EcritureSure.h"
 #include "Solveur_Pilote.h"
 
 #include <deque>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    PreparerSignauxEcriture();
     if (argc < 3) {
         std::cerr << "usage : virolac-exemple-rejeu PISTE SORTIE.vlr [JOUEURS] [TOURS]\n";
         return 2;

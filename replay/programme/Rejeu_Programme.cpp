@@ -5,6 +5,7 @@
 #include "Course_Moteur.h"
 #include "Course_Sortie.h"
 #include "Course_Traces.h"
+#include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "Nombres.h"
 #include "SortiesCommande.h"
@@ -14,6 +15,7 @@
 #include <iomanip>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -73,6 +75,12 @@ std::string Compte(int n, const char* nom) {
     return std::to_string(n) + " " + nom + (n > 1 ? "s" : "");
 }
 
+// A report that its reader no longer takes (a pipe closed, a full disk) is a failed write:
+// the run stops there, its outputs not written.
+void VerifierSortie(const std::ostream& sortie) {
+    if (!sortie) throw EFCreateError("Impossible d'écrire dans la sortie standard");
+}
+
 struct TArguments {
     std::string Fichier, Pistes, Gif, Png;
 };
@@ -81,6 +89,7 @@ struct TArguments {
 std::optional<TArguments> Analyser(const std::vector<std::string>& arguments,
                                    std::string& message) {
     TArguments a;
+    std::set<std::string> donnees; // the options seen so far
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& x = arguments[i];
         std::string* valeur = x == "--pistes" ? &a.Pistes
@@ -88,6 +97,11 @@ std::optional<TArguments> Analyser(const std::vector<std::string>& arguments,
                               : x == "--png"  ? &a.Png
                                               : nullptr;
         if (valeur != nullptr) {
+            // The second one would silently take the first one's place.
+            if (!donnees.insert(x).second) {
+                message = "l'option " + x + " est donnée deux fois";
+                return std::nullopt;
+            }
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
                 message = x + (x == "--pistes" ? " attend un nom de dossier"
                                                : " attend un nom de fichier");
@@ -184,6 +198,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                 ++numero;
                 sortie << std::setw(3) << numero << ". " << NomComplet(lu.Entete, coup->Joueur)
                        << " : " << DecrireCoup(*coup, partie.Circuit.NbCheckpoints) << '\n';
+                VerifierSortie(sortie);
             }
             if (a->Gif.empty()) return;
             if (!gif)
@@ -222,16 +237,18 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                << "\n\n";
 
         const TCourseRejouee course = RejouerCoups(circuit, lu, suivi);
-        if (!a->Png.empty())
-            EcrireSortie(sortieDe(a->Png), OctetsPNG(ImagePlateau(*course.Partie, coups), a->Png));
-        if (gif) gif->Terminer();
-
         sortie << "\nClassement après " << Compte(static_cast<int>(coups.size()), "coup") << " :\n";
         for (const TPlace& p : Classement(*course.Partie))
             sortie << "  " << p.Place << ". " << NomComplet(lu.Entete, p.Joueur) << " : "
                    << Compte(p.Tours, "tour") << ", prochain checkpoint " << p.ProchainCheckpoint
                    << ", " << Compte(p.Coups, "coup") << '\n';
         if (course.Fin.Terminee) sortie << TexteResultat(lu.Entete, course.Fin) << '\n';
+        // The whole report has reached its reader before any output is put in place.
+        sortie.flush();
+        VerifierSortie(sortie);
+        if (!a->Png.empty())
+            EcrireSortie(sortieDe(a->Png), OctetsPNG(ImagePlateau(*course.Partie, coups), a->Png));
+        if (gif) gif->Terminer();
         return 0;
     } catch (const ERejeuRefuse& e) {
         erreurs << "virolac-rejeu : " << a->Fichier << " : " << e.what() << '\n';

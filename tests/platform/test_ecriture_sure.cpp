@@ -2,6 +2,7 @@
 // folder where no new file can be made still takes the save of a file it holds, which keeps
 // its old bytes when that write fails.
 #include "DossierDeTest.h"
+#include "EcritureSure.h"
 #include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "ImageLecture.h"
@@ -185,8 +186,10 @@ TEST_P(EcritureSure, UneEcritureEnPlaceQuiEchoueRendLAncienContenu) {
     if (pid == 0) {
         ::close(tube[0]);
         if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        // Beyond the limit a write fails with EFBIG instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // Started as a program starts: beyond the limit a write fails with EFBIG instead of
+        // SIGXFSZ ending the process.
+        std::signal(SIGXFSZ, SIG_DFL);
+        PreparerSignauxEcriture();
         const rlimit limite{1000, 1000};
         if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(4);
         // Noise, so that a GIF of it is large too.
@@ -220,6 +223,44 @@ TEST_P(EcritureSure, UneEcritureEnPlaceQuiEchoueRendLAncienContenu) {
     std::ifstream f(Chemin("a.img"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), ancien);
     EXPECT_EQ(Entrees(), 1);
+}
+
+// A program's start: SIGXFSZ and SIGPIPE become failed writes, the others that end the
+// process remove its temporary files first; but a signal that the program was started with
+// ignored (as nohup starts one with SIGHUP) stays ignored, and a temporary file made then
+// does not change that. The child raises each signal on itself: an ignored one returns.
+TEST(SignauxEcriture, UnSignalIgnoreAuDepartLeReste) {
+    const fs::path dossier = NouveauDossierDeTest("virolac-signaux");
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        for (const int s : {SIGXFSZ, SIGPIPE, SIGTERM})
+            std::signal(s, SIG_DFL);
+        for (const int s : {SIGHUP, SIGUSR1})
+            std::signal(s, SIG_IGN);
+        PreparerSignauxEcriture();
+        TFichierProvisoire fichier((dossier / "a.txt").string());
+        for (const int s : {SIGXFSZ, SIGPIPE, SIGHUP, SIGUSR1})
+            ::raise(s);
+        if (::write(tube[1], "vivant", 6) != 6) ::_exit(3);
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    ::close(tube[1]);
+    std::string lu;
+    char tampon[64];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        lu.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    EXPECT_EQ(lu, "vivant");
+    ASSERT_TRUE(WIFSIGNALED(statut));
+    EXPECT_EQ(WTERMSIG(statut), SIGTERM);
+    EXPECT_TRUE(fs::is_empty(dossier)); // SIGTERM took the temporary file with it
+    fs::remove_all(dossier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EcritureSure,

@@ -12,7 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -611,6 +618,77 @@ TEST_F(Dossier, AFileThatCannotBeOpenedIsAFileOpenError) {
             EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier " + chemin);
         }
     }
+}
+
+// A pipe or a device named as an image, directly or through a link, is looked at and refused
+// without ever being opened: opening a device may act on it, and a pipe's open belongs to
+// its writer. The system tells every open of them (inotify); the reading runs in a child,
+// which an alarm ends should it wait on a pipe. A link to a regular file is read as that file.
+TEST_F(Dossier, APipeOrADeviceIsRefusedWithoutBeingOpened) {
+    std::vector<std::string> speciaux = {"tube.bmp", "tube.gif"};
+    for (const std::string& nom : speciaux)
+        ASSERT_EQ(::mkfifo((dossier_ / nom).c_str(), 0644), 0);
+    // Only root may make a device node: the null device's numbers.
+    if (::geteuid() == 0) {
+        for (const char* nom : {"nul.bmp", "nul.gif"})
+            ASSERT_EQ(::mknod((dossier_ / nom).c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        speciaux.insert(speciaux.end(), {"nul.bmp", "nul.gif"});
+    }
+    fs::create_symlink("tube.gif", dossier_ / "lien_tube.gif");
+    Ecrire("vraie.bmp", LireFichier(Fixtures + "/f24.bmp"));
+    fs::create_symlink("vraie.bmp", dossier_ / "lien.bmp");
+    const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(veille, 0);
+    for (const std::string& nom : speciaux)
+        ASSERT_GE(::inotify_add_watch(veille, (dossier_ / nom).c_str(), IN_OPEN), 0);
+    std::vector<std::string> noms = speciaux;
+    noms.push_back("lien_tube.gif");
+
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        ::alarm(20);
+        std::string rapport;
+        for (const std::string& nom : noms) {
+            const std::string chemin = (dossier_ / nom).string();
+            try {
+                nom.ends_with(".gif") ? LireGIF(chemin) : LireBMP(chemin);
+                rapport += nom + " : lu\n";
+            } catch (const Exception& e) {
+                rapport += nom + " : " + e.what() + "\n";
+            }
+            std::string octets;
+            if (LireFichierBinaire(chemin, octets, 1024) != TResultatLecture::Refuse)
+                rapport += nom + " : pas refusé en lecture\n";
+        }
+        rapport += "lien.bmp : ";
+        rapport +=
+            LireBMP((dossier_ / "lien.bmp").string())->MemesPixels(*LireBMP(Fixtures + "/f24.bmp"))
+                ? "lu\n"
+                : "autre\n";
+        const bool ecrit = ::write(tube[1], rapport.data(), rapport.size()) ==
+                           static_cast<ssize_t>(rapport.size());
+        ::_exit(ecrit ? 0 : 3);
+    }
+    ::close(tube[1]);
+    std::string lu;
+    char tampon[4096];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        lu.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    ASSERT_TRUE(WIFEXITED(statut)) << "la lecture a attendu : " << strsignal(WTERMSIG(statut));
+    std::string attendu;
+    for (const std::string& nom : noms)
+        attendu += nom + " : Impossible d'ouvrir le fichier " + (dossier_ / nom).string() + "\n";
+    attendu += "lien.bmp : lu\n";
+    EXPECT_EQ(lu, attendu);
+    char evenements[4096];
+    EXPECT_EQ(::read(veille, evenements, sizeof evenements), -1) << "un fichier a été ouvert";
+    ::close(veille);
 }
 
 // Damaged copies of valid files: each is either read or refused with EReadError.

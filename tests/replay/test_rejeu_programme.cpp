@@ -5,6 +5,7 @@
 #include "Course_Animation.h"
 #include "Course_Rejeu.h"
 #include "Course_Sortie.h"
+#include "EtatEntree.h"
 #include "ExecutionRejeu.h"
 #include "Rejeu_Programme.h"
 
@@ -146,6 +147,42 @@ TEST_F(Programme, CodesDeSortie) {
     EXPECT_EQ(dossier.code, 2);
     EXPECT_EQ(dossier.erreurs,
               "virolac-rejeu : Impossible de créer le fichier sans/dossier/plateau.png\n");
+}
+
+// An option given twice is refused before any work, naming it: the second one would
+// otherwise silently take the first one's place.
+TEST_F(Programme, UneOptionDonneeDeuxFoisEstRefusee) {
+    Enregistrer(2, 10);
+    fs::create_directories("p");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"course.vlr", "--gif", "a.gif", "--gif", "b.gif"},
+          {"course.vlr", "--png", "a.png", "--gif", "film.gif", "--png", "b.png"},
+          {"--pistes", ".", "course.vlr", "--pistes", "p"}}) {
+        const std::string option = arguments[arguments.size() - 2];
+        SCOPED_TRACE(option);
+        const TResultat r = Executer(arguments);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.erreurs.substr(0, r.erreurs.find('\n')),
+                  "virolac-rejeu : l'option " + option + " est donnée deux fois");
+        EXPECT_EQ(r.sortie, "");
+        for (const char* nom : {"a.gif", "b.gif", "a.png", "b.png", "film.gif"})
+            EXPECT_FALSE(fs::exists(nom)) << nom;
+    }
+}
+
+// A report that its reader no longer takes is a failed write: status 2, said on the error
+// stream, and neither the picture nor the film is put in place.
+TEST_F(Programme, UneSortieQuiNePrendPlusRienEstUnEchec) {
+    Enregistrer(2, 10);
+    EcrireFichier("film.gif", "le film d'avant");
+    const auto avant = EtatDossier(".");
+    std::ostringstream sortie, erreurs;
+    sortie.setstate(std::ios::badbit); // as a stream whose pipe has no reader any more
+    EXPECT_EQ(
+        ExecuterRejeu({"course.vlr", "--gif", "film.gif", "--png", "plateau.png"}, sortie, erreurs),
+        2);
+    EXPECT_EQ(erreurs.str(), "virolac-rejeu : Impossible d'écrire dans la sortie standard\n");
+    EXPECT_EQ(EtatDossier("."), avant); // the old film, no picture, no temporary file
 }
 
 // A picture of few colours: the GIF keeps them all, so each frame is exactly the board the

@@ -510,6 +510,54 @@ TEST(LigneDeCommande, CodesDeSortie) {
     }
 }
 
+// An option given twice is refused before any check, naming it; after "--" a name is a file.
+TEST(LigneDeCommande, UneOptionDonneeDeuxFoisEstRefusee) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    const std::string a = p.Chemin("a.png"), b = p.Chemin("b.png");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string option;
+    } table[] = {
+        {{"--json", "--temps", "0", "--json", f}, "--json"},
+        {{"--detail", "--detail", f}, "--detail"},
+        {{"--temps", "0", "--temps", "5", f}, "--temps"},
+        {{"--tous-departs", "--temps", "0", "--tous-departs", f}, "--tous-departs"},
+        {{"--trace", a, "--temps", "0", "--trace", b, f}, "--trace"},
+    };
+    const auto avant = EtatDossier(p.dossier);
+    for (const auto& cas : table) {
+        SCOPED_TRACE(cas.option);
+        const TExecution e = Executer(cas.arguments);
+        EXPECT_EQ(e.code, 2);
+        EXPECT_EQ(e.erreurs.substr(0, e.erreurs.find('\n')),
+                  "virolac-verifier : l'option " + cas.option + " est donnée deux fois");
+        EXPECT_EQ(e.sortie, "");
+        EXPECT_EQ(EtatDossier(p.dossier), avant);
+    }
+    // A file named like an option, after "--", is a file (here one that is not there).
+    const TExecution fichier = Executer({"--temps", "0", f, "--", "--temps"});
+    EXPECT_EQ(fichier.code, 2);
+    EXPECT_EQ(fichier.erreurs.find("deux fois"), std::string::npos) << fichier.erreurs;
+}
+
+// A report that its reader no longer takes is a failed write: status 2, said on the error
+// stream, and the picture of the lap is not written.
+TEST(LigneDeCommande, UneSortieQuiNePrendPlusRienEstUnEchec) {
+    TPisteVerifiee p;
+    const std::string f = p.Ecrire();
+    std::ostringstream sortie, erreurs;
+    sortie.setstate(std::ios::badbit); // as a stream whose pipe has no reader any more
+    EXPECT_EQ(ExecuterVerificateur({"--temps", "10", "--trace", p.Chemin("trace.png"), f}, sortie,
+                                   erreurs),
+              2);
+    EXPECT_NE(
+        erreurs.str().find("virolac-verifier : Impossible d'écrire dans la sortie standard\n"),
+        std::string::npos)
+        << erreurs.str();
+    EXPECT_FALSE(std::filesystem::exists(p.Chemin("trace.png")));
+}
+
 TEST(LigneDeCommande, FormatTexte) {
     TPisteVerifiee p;
     p.lignes[7] = "nb_checkpoints deux";
