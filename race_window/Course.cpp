@@ -254,7 +254,7 @@ void TCourseMain::ProchainTour() {
             Qt::QueuedConnection);
     });
     // A computer waits with its circle and aim line shown, so that people can follow.
-    QTimer::singleShot(espaceTenu_ ? std::chrono::milliseconds(0) : pause_, this,
+    QTimer::singleShot(pause_, this,
                        [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
 }
 
@@ -289,9 +289,7 @@ void TCourseMain::SurPause(std::uint64_t generation) {
 }
 
 void TCourseMain::PasserPause() {
-    if (!OrdinateurAuVolant()) return;
-    espaceTenu_ = true;
-    if (!pauseFinie_) SurPause(generation_);
+    if (OrdinateurAuVolant() && !pauseFinie_) SurPause(generation_);
 }
 
 void TCourseMain::Arreter(bool attendre) {
@@ -443,7 +441,6 @@ void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, b
 }
 
 void TCourseMain::FormKeyUp(int touche, bool repetition) {
-    if (touche == Qt::Key_Space && !repetition) espaceTenu_ = false;
     if (repetition || (touche != Qt::Key_Tab && touche != Qt::Key_Backtab) || !aides_.Classement)
         return;
     aides_.Classement = false;
@@ -520,9 +517,6 @@ bool TCourseMain::event(QEvent* event) {
         });
         return true;
     }
-    // A key released elsewhere is never seen here.
-    if (event->type() == QEvent::FocusOut || event->type() == QEvent::WindowDeactivate)
-        espaceTenu_ = false;
     return QWidget::event(event);
 }
 

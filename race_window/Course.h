@@ -104,8 +104,8 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void PlanifierOrdinateurs();
     void SurReflexion(std::uint64_t generation, std::optional<TPoint> clic);
     void SurPause(std::uint64_t generation);
-    // Space held during a computer's turn: its pause ends now, and so do the next ones
-    // while the key stays down.
+    // Space during a computer's turn: its pause ends now. Held down, the key repeats, and
+    // each computer's pause ends at the next repeat.
     void PasserPause();
     void Annuler();
     void DemanderLigne();
@@ -123,7 +123,6 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     bool ordinateurPret_ = false, pauseFinie_ = false;
     bool reflexionLongue_ = false; // a computer thinks beyond its pause
     std::chrono::milliseconds pause_{500};
-    bool espaceTenu_ = false; // Space went down during a computer's turn and is still down
     TPoint clicOrdinateur_;
     TAides aides_;
     TLigneIdeale ligne_;
