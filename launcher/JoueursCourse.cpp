@@ -108,8 +108,7 @@ TReglageJoueurs LireReglage(QSettings& reglages, int& nbJoueurs) {
     }
     // Kept in milliseconds: a whole number reads back exactly.
     const int pause = reglages.value(QStringLiteral("joueurs/pause"), 500).toInt(&lu);
-    reglage.Pause =
-        lu ? std::round(std::clamp(pause, 100, 2000) / 100.0) / 10.0 : PauseParDefaut;
+    reglage.Pause = lu ? std::round(std::clamp(pause, 100, 2000) / 100.0) / 10.0 : PauseParDefaut;
     reglage.Personnalise = reglages.value(QStringLiteral("joueurs/personnalise")).toBool();
     return reglage;
 }

@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
     // From the menu, the players' set-up is the one of the last run, kept in the user's
     // configuration folder ($XDG_CONFIG_HOME/virolac/virolac.conf).
     if (menu)
-        demarreur.RetenirReglage(std::make_unique<QSettings>(
-            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("virolac"),
-            QStringLiteral("virolac")));
+        demarreur.RetenirReglage(
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QStringLiteral("virolac"), QStringLiteral("virolac")));
     demarreur.show();
     const int code = QApplication::exec();
     DefinirBoiteMessage(nullptr);

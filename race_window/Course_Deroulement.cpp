@@ -49,8 +49,8 @@ bool TDeroulementCourse::Jouer(TPartieCourse& partie, TPoint clic) {
 void TDeroulementCourse::SortirOrdinateur(TPartieCourse& partie) {
     if (!AuTourDUnOrdinateur(partie)) return;
     const int joueur = partie.JoueurCourant;
-    annonces_.push_back(
-        TAnnonce{joueur, NomJoueur(entete_, joueur) + " ne peut plus faire de tour sur cette piste."});
+    annonces_.push_back(TAnnonce{joueur, NomJoueur(entete_, joueur) +
+                                             " ne peut plus faire de tour sur cette piste."});
     journal_.Sortir(partie);
     Juger(partie);
 }

@@ -58,9 +58,11 @@ std::optional<std::vector<std::string_view>> Caracteres(std::string_view texte) 
     std::size_t i = 0;
     while (i < texte.size()) {
         const auto c = static_cast<unsigned char>(texte[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                         : (c & 0xF8) == 0xF0   ? 4
-                                                                : 0;
+        const std::size_t n = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
         if (n == 0 || i + n > texte.size()) return std::nullopt;
         std::uint32_t point = n == 1 ? c : c & (0x7F >> n);
         for (std::size_t k = 1; k < n; ++k) {

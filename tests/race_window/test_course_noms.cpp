@@ -130,8 +130,8 @@ class TestCourseNoms : public QObject {
         Presser(150, 180);
         QCOMPARE(Coups(), std::size_t{4});
         const auto repeter = [&] {
-            QKeyEvent repetition(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
-                                 true);
+            QKeyEvent repetition(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
+                                 QStringLiteral(" "), true);
             QApplication::sendEvent(&w, &repetition);
         };
         for (std::size_t attendus : {5, 6}) {

@@ -54,10 +54,12 @@ TEST(Joueurs, NomsPropresPartout) {
     EXPECT_FALSE(AvecNoms(EnteteCourse(3, 1, TNiveau::Champion, 3)));
     auto partie = Course({{3, 0, 37}, {2, 1, 37}, {3, 0, 37}});
     const TFinCourse fin = CourseTerminee(*partie, 3);
-    EXPECT_EQ(TexteResultat(e, fin), "Ex aequo : Alice (rouge) et Ordinateur 3 (vert), en 37 coups.");
+    EXPECT_EQ(TexteResultat(e, fin),
+              "Ex aequo : Alice (rouge) et Ordinateur 3 (vert), en 37 coups.");
     EXPECT_EQ(TexteClassement(*partie, e).substr(0, 31), "1. Alice (rouge) : 3 tours, 37 ");
     partie = Course({{3, 0, 37}, {2, 1, 37}, {2, 0, 37}});
-    EXPECT_EQ(TexteResultat(e, CourseTerminee(*partie, 3)), "Victoire : Alice (rouge) en 37 coups.");
+    EXPECT_EQ(TexteResultat(e, CourseTerminee(*partie, 3)),
+              "Victoire : Alice (rouge) en 37 coups.");
 }
 
 // What a typed name becomes: ends trimmed, controls dropped, cut at 24 characters (not
