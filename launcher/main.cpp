@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     TFormEditeurCourse editeur;
     TCourseDemarreur demarreur(&editeur);
     // From the menu, the players' set-up is the one of the last run, kept in the user's
-    // configuration folder ($XDG_CONFIG_HOME/virolac/virolac.conf).
+    // configuration folder ($XDG_CONFIG_HOME/virolac/virolac.ini).
     if (menu)
         demarreur.RetenirReglage(
             std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
