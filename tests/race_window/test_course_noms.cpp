@@ -106,6 +106,36 @@ class TestCourseNoms : public QObject {
         QCOMPARE(original->messages[0].texte, std::string("Vous avez fait 1 tour(s)."));
     }
 
+    // The standings (Tab held) name the players; a name of 24 wide letters is cut short
+    // of the laps' column, which shows as with a short name.
+    void leClassementNommeSansDeborder() {
+        TBoiteMessageTemporaire boite;
+        const auto tableau = [&](const std::string& nom) {
+            TEnteteRejeu e = AliceEtBob(1);
+            e.Joueurs[0].Nom = nom;
+            TCourseMain& w = Ouvrir(e);
+            QTest::keyPress(&w, Qt::Key_Tab);
+            const QImage g = Capture(w);
+            QTest::keyRelease(&w, Qt::Key_Tab);
+            return g;
+        };
+        const QImage court = tableau("Al"), long_ = tableau(std::string(24, 'W')),
+                     aucun = tableau("");
+        // The first line of the table (y 35 to 43 inside the panel at (8, 8)): the name's
+        // column differs, the laps' column from x 190 on does not.
+        bool nomDessine = false;
+        for (int y = 32; y < 46; ++y) {
+            for (int x = 76; x < 180; ++x)
+                nomDessine |= court.pixel(x, y) != long_.pixel(x, y);
+            for (int x = 190; x < 400; ++x)
+                QVERIFY2(court.pixel(x, y) == long_.pixel(x, y) &&
+                             court.pixel(x, y) == aucun.pixel(x, y),
+                         qPrintable(QString("%1, %2").arg(x).arg(y)));
+        }
+        QVERIFY(nomDessine);
+        QVERIFY(boite->messages.empty());
+    }
+
     // The pause set for the window holds each computer back (an hour here: it never ends
     // within the test); Space during a computer's turn ends it. Held down, the key repeats:
     // each repeat ends the pause of the computer then to move. A person's turn takes no
