@@ -282,6 +282,7 @@ void TCourseDemarreur::SurNombreJoueurs() {
     else
         AppliquerRaccourcis(reglage_, NbJoueurs->value(), NbOrdinateurs->value(),
                             static_cast<TNiveau>(std::max(Niveau->currentIndex(), 0)));
+    if (joueurs_) joueurs_->ActiverLignes(NbJoueurs->value());
     Memoriser();
 }
 

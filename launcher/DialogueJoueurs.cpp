@@ -27,10 +27,6 @@ TDialogueJoueurs::TDialogueJoueurs(QWidget* parent, const TReglageJoueurs& regla
         for (int p = 0; p < NombrePilotes; ++p)
             Pilotes[i]->addItem(QString::fromUtf8(NomPilote(p)));
         Pilotes[i]->setCurrentIndex(IndexPilote(j));
-        const bool active = k < nbJoueurs;
-        for (QWidget* w : {static_cast<QWidget*>(Numeros[i]), static_cast<QWidget*>(Noms[i]),
-                           static_cast<QWidget*>(Pilotes[i])})
-            w->setEnabled(active);
         MontrerNomParDefaut(k);
         connect(Pilotes[i], &QComboBox::currentIndexChanged, this,
                 [this, k] { MontrerNomParDefaut(k); });
@@ -57,8 +53,19 @@ TDialogueJoueurs::TDialogueJoueurs(QWidget* parent, const TReglageJoueurs& regla
     setTabOrder(Pause, OK);
     setTabOrder(OK, Annuler);
 
+    ActiverLignes(nbJoueurs);
+
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Annuler, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDialogueJoueurs::ActiverLignes(int nbJoueurs) {
+    for (int k = 0; k < TDeparts::Nombre; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        for (QWidget* w : {static_cast<QWidget*>(Numeros[i]), static_cast<QWidget*>(Noms[i]),
+                           static_cast<QWidget*>(Pilotes[i])})
+            w->setEnabled(k < nbJoueurs);
+    }
 }
 
 void TDialogueJoueurs::MontrerNomParDefaut(int ligne) {

@@ -20,6 +20,8 @@ class TDialogueJoueurs : public QDialog {
     // The rows of `reglage`; those beyond the launcher's player count are disabled.
     TDialogueJoueurs(QWidget* parent, const TReglageJoueurs& reglage, int nbJoueurs);
 
+    // Rows beyond the player count cannot be set.
+    void ActiverLignes(int nbJoueurs);
     // The set-up as the dialog shows it now.
     TReglageJoueurs Reglage() const;
 

@@ -9,6 +9,7 @@
 #include "ExecutionRejeu.h"
 #include "PisteFichiers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -67,6 +68,7 @@ class TestJoueurs : public QObject {
             QVERIFY(j && j->isVisible());
             QCOMPARE(j->parentWidget(), static_cast<QWidget*>(&d));
             QVERIFY(j->isModal());
+            QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(j));
         }();
         return j;
     }
@@ -129,6 +131,9 @@ class TestJoueurs : public QObject {
             QCOMPARE(j->Pilotes[i]->isEnabled(), k <= 3);
             QCOMPARE(j->Noms[i]->placeholderText(), QStringLiteral("Joueur %1").arg(k));
         }
+        d.NbJoueurs->setValue(4); // while it is open: one more row to set
+        QVERIFY(j->Noms[3]->isEnabled() && j->Pilotes[3]->isEnabled());
+        QVERIFY(!j->Noms[4]->isEnabled());
         QCOMPARE(j->OK->text(), QStringLiteral("OK"));
         QCOMPARE(j->OK->geometry(), QRect(130, 264, 80, 25));
         QVERIFY(j->OK->isDefault());
