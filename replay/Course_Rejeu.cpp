@@ -233,8 +233,13 @@ TEmpreintePiste EmpreintePiste(const std::string& fichierPiste) {
     return TPisteLue(fichierPiste).Empreinte();
 }
 
-std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
+std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& donne,
                        const std::vector<TCoupJoue>& coups) {
+    // Names as a reader takes them: never a line it would refuse.
+    TEnteteRejeu entete = donne;
+    for (std::size_t k = 0; k < entete.Joueurs.size(); ++k)
+        entete.Joueurs[k].Nom =
+            NomSaisi(entete.Joueurs[k].Nom, static_cast<int>(k), entete.Joueurs[k].Ordinateur);
     const int version = AvecNoms(entete) ? VersionRejeu : VersionRejeuSansNoms;
     std::string t = std::string(SignatureRejeu) + " " + std::to_string(version) + "\n";
     t += "piste " + piste.Sha256 + " " + piste.Fichier + "\n";

@@ -128,6 +128,12 @@ TEST(FichierRejeu, LesNomsDesJoueurs) {
               std::string::npos)
         << t;
     EXPECT_EQ(AnalyserRejeu(t).Entete, e);
+    // A name from elsewhere is written as a typed one would be kept: the file always reads.
+    e.Joueurs[0].Nom = " Alice\n";
+    e.Joueurs[2].Nom = "Ordinateur 3";
+    const TRejeu relu = AnalyserRejeu(TexteRejeu(EmpreinteFictive(), e, {}));
+    EXPECT_EQ(relu.Entete.Joueurs[0].Nom, "Alice");
+    EXPECT_EQ(relu.Entete.Joueurs[2].Nom, "");
     // The default name written out is no name: the same race as without it.
     const std::string defaut = Remplace("joueur 2 personne", "joueur 2 personne Joueur 2");
     EXPECT_EQ(AnalyserRejeu("VIROLAC-REJEU 2" + defaut.substr(15)).Entete,
