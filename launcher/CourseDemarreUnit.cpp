@@ -6,6 +6,7 @@
 #include "Course.h"
 #include "Course_Editeur.h"
 #include "Demarreur.h"
+#include "DialogueJoueurs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,9 +21,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -109,7 +113,7 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       editeur_(editeur), dossier_(DossierCourant()) {
     setWindowTitle(QStringLiteral("Virolac"));
-    setFixedSize(165, 410);
+    setFixedSize(165, 504);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setAutoFillBackground(true);
 
@@ -143,8 +147,11 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     LabelTours->adjustSize();
     NbTours = champs.NbTours;
     NbTours->setGeometry(8, 360, 89, 22);
+    Joueurs = new QPushButton(QStringLiteral("Joueurs…"), this);
+    Joueurs->setGeometry(8, 390, 145, 25);
+    // (8, 420) and (8, 450) are kept for two more buttons.
     LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
-    LabelAide->move(8, 390);
+    LabelAide->move(8, 484);
     LabelAide->adjustSize();
 
     setTabOrder(Demarrer, Circuits);
@@ -153,11 +160,17 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     setTabOrder(NbJoueurs, NbOrdinateurs);
     setTabOrder(NbOrdinateurs, Niveau);
     setTabOrder(Niveau, NbTours);
+    setTabOrder(NbTours, Joueurs);
 
     connect(Demarrer, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { DemarrerClick(); }); });
     connect(Editeur, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
+    connect(Joueurs, &QPushButton::clicked, this,
+            [this] { ExecuterGarde([this] { JoueursClick(); }); });
+    connect(NbOrdinateurs, &QSpinBox::valueChanged, this, [this] { SurRaccourcis(); });
+    connect(Niveau, &QComboBox::currentIndexChanged, this, [this] { SurRaccourcis(); });
+    connect(NbJoueurs, &QSpinBox::valueChanged, this, [this] { SurNombreJoueurs(); });
 
     // The editor's "Essayer" asks here how to make the race; the tracks it writes into the
     // listed folder are listed at once.
@@ -216,9 +229,10 @@ void TCourseDemarreur::DemarrerClick() {
 }
 
 void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier) {
-    OuvrirCourse(dossier, fichier,
-                 EnteteDesChamps({Label2, NbJoueurs, LabelOrdinateurs, NbOrdinateurs, Niveau,
-                                  LabelTours, NbTours}));
+    // Values being typed count: the rows follow them first.
+    for (TSpinEditNombre* champ : {NbJoueurs, NbOrdinateurs, NbTours})
+        champ->interpretText();
+    OuvrirCourse(dossier, fichier, EnteteDesLignes(reglage_, NbJoueurs->value(), NbTours->value()));
 }
 
 void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier,
@@ -227,8 +241,72 @@ void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::strin
     RevenirAuDossier(dossier);
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
+    course->DefinirPauseOrdinateurs(
+        std::chrono::milliseconds(PauseEnMillisecondes(reglage_.Pause)));
     course->show();
     course->DemarrerCourse(entete, fichier);
+}
+
+void TCourseDemarreur::JoueursClick() {
+    if (joueurs_) {
+        joueurs_->raise();
+        return;
+    }
+    NbJoueurs->interpretText();
+    NbOrdinateurs->interpretText();
+    joueurs_ = new TDialogueJoueurs(this, reglage_, NbJoueurs->value());
+    joueurs_->setAttribute(Qt::WA_DeleteOnClose);
+    TDialogueJoueurs* dialogue = joueurs_;
+    connect(dialogue, &QDialog::accepted, this, [this, dialogue] {
+        ExecuterGarde([&] {
+            reglage_ = dialogue->Reglage();
+            reglage_.Personnalise = !SelonRaccourcis(reglage_, NbJoueurs->value());
+            MontrerRaccourcis();
+            Memoriser();
+        });
+    });
+    // Modal to the launcher, without holding its handler up.
+    dialogue->open();
+}
+
+void TCourseDemarreur::SurRaccourcis() {
+    reglage_.Personnalise = false;
+    AppliquerRaccourcis(reglage_, NbJoueurs->value(), NbOrdinateurs->value(),
+                        static_cast<TNiveau>(std::max(Niveau->currentIndex(), 0)));
+    Memoriser();
+}
+
+void TCourseDemarreur::SurNombreJoueurs() {
+    if (reglage_.Personnalise)
+        MontrerRaccourcis();
+    else
+        AppliquerRaccourcis(reglage_, NbJoueurs->value(), NbOrdinateurs->value(),
+                            static_cast<TNiveau>(std::max(Niveau->currentIndex(), 0)));
+    if (joueurs_) joueurs_->ActiverLignes(NbJoueurs->value());
+    Memoriser();
+}
+
+void TCourseDemarreur::MontrerRaccourcis() {
+    const TRaccourcis r = RaccourcisDesLignes(reglage_, NbJoueurs->value());
+    const QSignalBlocker a(NbOrdinateurs), b(Niveau);
+    NbOrdinateurs->setValue(r.Ordinateurs);
+    if (r.Niveau) Niveau->setCurrentIndex(static_cast<int>(*r.Niveau));
+}
+
+void TCourseDemarreur::RetenirReglage(std::unique_ptr<QSettings> reglages) {
+    reglages_ = std::move(reglages);
+    if (!reglages_) return;
+    int nbJoueurs = 2;
+    reglage_ = LireReglage(*reglages_, nbJoueurs);
+    {
+        const QSignalBlocker bloque(NbJoueurs);
+        NbJoueurs->setValue(nbJoueurs);
+    }
+    MontrerRaccourcis();
+}
+
+void TCourseDemarreur::Memoriser() {
+    if (reglages_) EcrireReglage(*reglages_, reglage_, NbJoueurs->value());
 }
 
 void TCourseDemarreur::EssayerCircuit(QWidget* demandeur, const std::string& dossier,

@@ -2,13 +2,17 @@
 #pragma once
 
 #include "Course_Classement.h"
+#include "DialogueJoueurs.h"
+#include "JoueursCourse.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <QSettings>
 #include <QSpinBox>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,8 @@ class TCourseDemarreur : public QWidget {
     QLabel* LabelTours;
     TSpinEditNombre* NbTours;
     QLabel* LabelAide;
+    // Under the lap target: each car's name and driver, the computers' pace.
+    QPushButton* Joueurs;
 
     void FormCreate();
     void ListerCircuits();
@@ -102,6 +108,17 @@ class TCourseDemarreur : public QWidget {
     // The tooltip of a listed track: its name and a small picture of its board (rich text).
     QString InfobulleCircuit(const std::string& fichier) const;
 
+    // "Joueurs…": the players' dialog (TDialogueJoueurs), modal to the launcher; OK sets
+    // the rows, and the shortcuts from them.
+    void JoueursClick();
+    // The dialog of the last "Joueurs…", while it is open.
+    TDialogueJoueurs* DialogueJoueurs() const { return joueurs_; }
+    // The players' set-up that "Demarrer" starts races with (its first NbJoueurs rows).
+    const TReglageJoueurs& Reglage() const { return reglage_; }
+    // From now on the set-up (and the player count) is kept in `reglages`, read at once
+    // and written at each change: the game started from the desktop menu remembers it.
+    void RetenirReglage(std::unique_ptr<QSettings> reglages);
+
     // The folder the tracks were listed from; names are resolved against it.
     const std::string& Dossier() const { return dossier_; }
     // The race windows opened so far, oldest first (owned by this window).
@@ -112,6 +129,18 @@ class TCourseDemarreur : public QWidget {
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
   private:
+    // The shortcuts "Ordinateur(s) :" and the level were changed: the last rows follow.
+    void SurRaccourcis();
+    // A new player count: rows set by the shortcuts follow them, rows set one by one stay
+    // and the shortcuts show them.
+    void SurNombreJoueurs();
+    // The shortcuts show the rows, without setting them again.
+    void MontrerRaccourcis();
+    void Memoriser();
+
+    TReglageJoueurs reglage_;
+    std::unique_ptr<QSettings> reglages_;
+    QPointer<TDialogueJoueurs> joueurs_;
     QWidget* editeur_;
     QPointer<TDialogueEssai> essai_;
     std::string dossier_;

@@ -8,6 +8,7 @@
 #include "Traductions.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
     // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
     // From a shell: the current folder, whatever it holds.
-    if (OptionPistesUtilisateur(arguments)) {
+    const bool menu = OptionPistesUtilisateur(arguments);
+    if (menu) {
         const std::string erreur = EntrerDossierPistesUtilisateur(
             QCoreApplication::applicationDirPath().toStdString() + "/" VIROLAC_DONNEES_RELATIF);
         if (!erreur.empty()) AfficherErreur(erreur);
@@ -75,6 +77,12 @@ int main(int argc, char** argv) {
 
     TFormEditeurCourse editeur;
     TCourseDemarreur demarreur(&editeur);
+    // From the menu, the players' set-up is the one of the last run, kept in the user's
+    // configuration folder ($XDG_CONFIG_HOME/virolac/virolac.ini).
+    if (menu)
+        demarreur.RetenirReglage(
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QStringLiteral("virolac"), QStringLiteral("virolac")));
     demarreur.show();
     const int code = QApplication::exec();
     DefinirBoiteMessage(nullptr);

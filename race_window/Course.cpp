@@ -47,8 +47,6 @@ std::int32_t Coordonnee(qreal v) {
     return static_cast<std::int32_t>(std::floor(v));
 }
 
-// A computer waits this long with its circle and aim line shown, so that people can follow.
-constexpr int PauseOrdinateur = 500; // ms
 // News of the race stay over the board this long.
 constexpr int DureeAnnonce = 2000; // ms
 
@@ -125,7 +123,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         partie.Circuit, entete,
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
-        std::chrono::milliseconds(PauseOrdinateur));
+        std::chrono::duration<double>(pause_));
     ProchainTour();
 }
 
@@ -152,7 +150,7 @@ TSuiviCourse TCourseMain::Suivi() const {
         s.Bandeau = TLigneAnnonce{fin.Gagnants.size() == 1 ? fin.Gagnants.front() : -1,
                                   TexteResultat(deroulement_.Entete(), fin)};
     } else if (reflexionLongue_)
-        s.Bandeau = TLigneAnnonce{joueur, NomJoueur(joueur, true) + " réfléchit…"};
+        s.Bandeau = TLigneAnnonce{joueur, NomJoueur(deroulement_.Entete(), joueur) + " réfléchit…"};
     else
         s.Bandeau = TLigneAnnonce{joueur, deroulement_.TexteAuTrait(*partie_)};
     for (const TNouvelle& n : nouvelles_)
@@ -255,7 +253,8 @@ void TCourseMain::ProchainTour() {
             [this, generation, clic] { ExecuterGarde([&] { SurReflexion(generation, clic); }); },
             Qt::QueuedConnection);
     });
-    QTimer::singleShot(PauseOrdinateur, this,
+    // A computer waits with its circle and aim line shown, so that people can follow.
+    QTimer::singleShot(pause_, this,
                        [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
 }
 
@@ -287,6 +286,10 @@ void TCourseMain::SurPause(std::uint64_t generation) {
     if (ordinateurPret_) return Jouer(clicOrdinateur_);
     reflexionLongue_ = true; // the banner says so until it plays
     update();
+}
+
+void TCourseMain::PasserPause() {
+    if (OrdinateurAuVolant() && !pauseFinie_) SurPause(generation_);
 }
 
 void TCourseMain::Arreter(bool attendre) {
@@ -424,6 +427,8 @@ void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, b
         DeplacerPointeur(0, pas);
         break;
     case Qt::Key_Space:
+        if (OrdinateurAuVolant()) return PasserPause();
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (repetition) return;

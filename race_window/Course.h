@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,11 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // The same for a race with computers (the last players) or a lap target: who drives
     // each car, and the laps that win.
     void DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier);
+
+    // The computers' pause between moves, for the races started from now on (half a
+    // second unless told). A held Space cuts it short.
+    void DefinirPauseOrdinateurs(std::chrono::milliseconds pause) { pause_ = pause; }
+    std::chrono::milliseconds PauseOrdinateurs() const { return pause_; }
 
     // The race shown, or nullptr before DemarrerPartie and after the window is closed.
     TPartieCourse* Partie() const { return partie_.get(); }
@@ -98,6 +104,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void PlanifierOrdinateurs();
     void SurReflexion(std::uint64_t generation, std::optional<TPoint> clic);
     void SurPause(std::uint64_t generation);
+    // Space during a computer's turn: its pause ends now. Held down, the key repeats, and
+    // each computer's pause ends at the next repeat.
+    void PasserPause();
     void Annuler();
     void DemanderLigne();
     void DeplacerPointeur(int dx, int dy);
@@ -113,6 +122,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::uint64_t generationLigne_ = 0;
     bool ordinateurPret_ = false, pauseFinie_ = false;
     bool reflexionLongue_ = false; // a computer thinks beyond its pause
+    std::chrono::milliseconds pause_{500};
     TPoint clicOrdinateur_;
     TAides aides_;
     TLigneIdeale ligne_;

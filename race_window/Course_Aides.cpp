@@ -7,6 +7,7 @@
 #include "Verifier_Trace.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -63,8 +64,10 @@ void PanneauClassement(QPainter& p, const TPartieCourse& partie, const TDeroulem
             p.drawText(colonnes[0] - 6, y, QStringLiteral("▶"));
         p.drawText(colonnes[0] + 6, y, QString::number(place.Place));
         p.fillRect(colonnes[1], y - 10, 10, 10, CouleurQt(CouleurJoueur(k, 5)));
+        // A long name is cut short of the next column.
         p.drawText(colonnes[1] + 14, y,
-                   TexteQt(NomJoueur(place.Joueur, d.Ordinateur(place.Joueur))));
+                   p.fontMetrics().elidedText(TexteQt(NomJoueur(d.Entete(), place.Joueur)),
+                                              Qt::ElideRight, colonnes[2] - colonnes[1] - 20));
         p.drawText(colonnes[2], y, QString::number(place.Tours));
         p.drawText(colonnes[3], y, QString::number(place.ProchainCheckpoint));
         p.drawText(colonnes[4], y, QString::number(place.Coups));

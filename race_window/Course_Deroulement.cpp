@@ -17,7 +17,7 @@ bool TDeroulementCourse::AuTourDUnOrdinateur(const TPartieCourse& partie) const 
 }
 
 bool TDeroulementCourse::Etendue() const {
-    return entete_.ToursAFaire > 0 ||
+    return entete_.ToursAFaire > 0 || AvecNoms(entete_) ||
            std::any_of(entete_.Joueurs.begin(), entete_.Joueurs.end(),
                        [](const TJoueurCourse& j) { return j.Ordinateur; });
 }
@@ -49,8 +49,8 @@ bool TDeroulementCourse::Jouer(TPartieCourse& partie, TPoint clic) {
 void TDeroulementCourse::SortirOrdinateur(TPartieCourse& partie) {
     if (!AuTourDUnOrdinateur(partie)) return;
     const int joueur = partie.JoueurCourant;
-    annonces_.push_back(
-        TAnnonce{joueur, NomJoueur(joueur, true) + " ne peut plus faire de tour sur cette piste."});
+    annonces_.push_back(TAnnonce{joueur, NomJoueur(entete_, joueur) +
+                                             " ne peut plus faire de tour sur cette piste."});
     journal_.Sortir(partie);
     Juger(partie);
 }

@@ -30,9 +30,9 @@ class TDeroulementCourse {
     bool Terminee() const { return fin_.Terminee; }
     const TFinCourse& Fin() const { return fin_; }
 
-    // A race with a computer or a lap target. Its laps are told over the board instead of
-    // in a box, and the player to move is named; the result box is the only one it waits
-    // on. A race with neither is the original game, its lap box included.
+    // A race with a computer, a lap target or a player named by the players. Its laps are told over
+    // the board instead of in a box, and the player to move is named; the result box is the only
+    // one it waits on. A race with neither is the original game, its lap box included.
     bool Etendue() const;
 
     // Plays a click for the player to move, as a press does (CoupValide, then JouerCoup),

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -33,7 +34,7 @@ TEnteteRejeu EnteteCourse(int nbJoueurs, int nbOrdinateurs, TNiveau niveau, int 
     const int n = std::max(nbJoueurs, 0);
     const int premierOrdinateur = std::max(n - std::max(nbOrdinateurs, 0), 0);
     for (int k = 0; k < n; ++k)
-        entete.Joueurs.push_back(k >= premierOrdinateur ? TJoueurCourse{true, niveau}
+        entete.Joueurs.push_back(k >= premierOrdinateur ? TJoueurCourse{true, niveau, {}}
                                                         : TJoueurCourse{});
     return entete;
 }
@@ -42,15 +43,89 @@ std::string NomJoueur(int joueur, bool ordinateur) {
     return std::string(ordinateur ? "Ordinateur " : "Joueur ") + std::to_string(joueur + 1);
 }
 
+std::string NomJoueur(const TEnteteRejeu& entete, int joueur) {
+    if (joueur < 0 || joueur >= static_cast<int>(entete.Joueurs.size()))
+        return NomJoueur(joueur, false);
+    const TJoueurCourse& j = entete.Joueurs[static_cast<std::size_t>(joueur)];
+    return j.Nom.empty() ? NomJoueur(joueur, j.Ordinateur) : j.Nom;
+}
+
+namespace {
+
+// The characters of a UTF-8 text (code points), or nothing when it is not valid UTF-8.
+std::optional<std::vector<std::string_view>> Caracteres(std::string_view texte) {
+    std::vector<std::string_view> caracteres;
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const auto c = static_cast<unsigned char>(texte[i]);
+        const std::size_t n = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        if (n == 0 || i + n > texte.size()) return std::nullopt;
+        std::uint32_t point = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto suite = static_cast<unsigned char>(texte[i + k]);
+            if ((suite & 0xC0) != 0x80) return std::nullopt;
+            point = point << 6 | (suite & 0x3F);
+        }
+        // Overlong forms, surrogates and points beyond Unicode are not UTF-8.
+        constexpr std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < minimum[n] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return std::nullopt;
+        caracteres.push_back(texte.substr(i, n));
+        i += n;
+    }
+    return caracteres;
+}
+
+bool Controle(std::string_view c) {
+    // C0, DEL and C1 (U+0080 to U+009F, written C2 80 to C2 9F).
+    const auto o = static_cast<unsigned char>(c[0]);
+    return (c.size() == 1 && (o < 0x20 || o == 0x7F)) ||
+           (c.size() == 2 && o == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0);
+}
+
+} // namespace
+
+bool NomJoueurValide(std::string_view nom) {
+    const auto caracteres = Caracteres(nom);
+    if (!caracteres || caracteres->empty() || caracteres->size() > LongueurNomMax) return false;
+    if (nom.front() == ' ' || nom.back() == ' ') return false;
+    return std::none_of(caracteres->begin(), caracteres->end(), Controle);
+}
+
+std::string NomSaisi(std::string_view saisie, int joueur, bool ordinateur) {
+    const auto caracteres = Caracteres(saisie);
+    if (!caracteres) return {};
+    std::vector<std::string_view> gardes;
+    for (std::string_view c : *caracteres)
+        if (!Controle(c)) gardes.push_back(c);
+    std::size_t debut = 0, fin = gardes.size();
+    while (debut < fin && gardes[debut] == " ")
+        ++debut;
+    fin = std::min(fin, debut + LongueurNomMax);
+    while (fin > debut && gardes[fin - 1] == " ")
+        --fin;
+    std::string nom;
+    for (std::size_t k = debut; k < fin; ++k)
+        nom += gardes[k];
+    return nom == NomJoueur(joueur, ordinateur) ? std::string() : nom;
+}
+
+bool AvecNoms(const TEnteteRejeu& entete) {
+    return std::any_of(entete.Joueurs.begin(), entete.Joueurs.end(),
+                       [](const TJoueurCourse& j) { return !j.Nom.empty(); });
+}
+
 const char* NomCouleur(int joueur) {
     if (joueur < 0 || joueur >= static_cast<int>(NomsCouleurs.size())) return "blanc";
     return NomsCouleurs[static_cast<std::size_t>(joueur)];
 }
 
 std::string NomComplet(const TEnteteRejeu& entete, int joueur) {
-    const bool ordinateur = joueur >= 0 && joueur < static_cast<int>(entete.Joueurs.size()) &&
-                            entete.Joueurs[static_cast<std::size_t>(joueur)].Ordinateur;
-    return NomJoueur(joueur, ordinateur) + " (" + NomCouleur(joueur) + ")";
+    return NomJoueur(entete, joueur) + " (" + NomCouleur(joueur) + ")";
 }
 
 std::vector<TPlace> Classement(const TPartieCourse& partie) {

@@ -18,6 +18,7 @@ std::optional<TNiveau> NiveauDeNom(std::string_view nom);
 struct TJoueurCourse {
     bool Ordinateur = false;
     TNiveau Niveau = TNiveau::Pilote; // read only for a computer (a person keeps this one)
+    std::string Nom;                  // as the players typed it; empty: "Joueur k", "Ordinateur k"
     friend bool operator==(const TJoueurCourse&, const TJoueurCourse&) = default;
 };
 
@@ -34,12 +35,28 @@ constexpr int ToursAFaireMax = 99;
 // when there are more computers than cars).
 TEnteteRejeu EnteteCourse(int nbJoueurs, int nbOrdinateurs, TNiveau niveau, int toursAFaire);
 
-// "Joueur 2" or "Ordinateur 2": the player's number (index + 1).
+// "Joueur 2" or "Ordinateur 2": the player's number (index + 1), the name of a player
+// that has none of its own.
 std::string NomJoueur(int joueur, bool ordinateur);
+// The name of the player by index: its own, else "Joueur 2" or "Ordinateur 2"; a player
+// that the header does not list is a person. Every text that names a player uses it.
+std::string NomJoueur(const TEnteteRejeu& entete, int joueur);
+
+// A player's own name: at most this many characters.
+constexpr std::size_t LongueurNomMax = 24;
+// Whether the text can be a player's own name: UTF-8, 1 to LongueurNomMax characters, no
+// control character, no space at either end.
+bool NomJoueurValide(std::string_view nom);
+// The name the players typed, as the race keeps it: spaces at the ends and control
+// characters dropped, cut to LongueurNomMax characters; empty (the default name) when
+// nothing is left or it is the default name itself.
+std::string NomSaisi(std::string_view saisie, int joueur, bool ordinateur);
+// Whether a player of the race has a name of its own.
+bool AvecNoms(const TEnteteRejeu& entete);
 // The colour of the player's cars by index: "rouge", "bleu", "vert", "jaune", "magenta",
 // "vert foncé", "cyan", "orange" ("blanc" beyond the eighth).
 const char* NomCouleur(int joueur);
-// "Joueur 2 (bleu)"; a player that the header does not list is a person.
+// "Joueur 2 (bleu)", "Alice (rouge)": the name and the colour.
 std::string NomComplet(const TEnteteRejeu& entete, int joueur);
 
 // One line of the standings.

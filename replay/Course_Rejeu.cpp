@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -232,9 +233,15 @@ TEmpreintePiste EmpreintePiste(const std::string& fichierPiste) {
     return TPisteLue(fichierPiste).Empreinte();
 }
 
-std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
+std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& donne,
                        const std::vector<TCoupJoue>& coups) {
-    std::string t = std::string(SignatureRejeu) + " " + std::to_string(VersionRejeu) + "\n";
+    // Names as a reader takes them: never a line it would refuse.
+    TEnteteRejeu entete = donne;
+    for (std::size_t k = 0; k < entete.Joueurs.size(); ++k)
+        entete.Joueurs[k].Nom =
+            NomSaisi(entete.Joueurs[k].Nom, static_cast<int>(k), entete.Joueurs[k].Ordinateur);
+    const int version = AvecNoms(entete) ? VersionRejeu : VersionRejeuSansNoms;
+    std::string t = std::string(SignatureRejeu) + " " + std::to_string(version) + "\n";
     t += "piste " + piste.Sha256 + " " + piste.Fichier + "\n";
     t += TexteImage("image", piste.Image);
     t += TexteImage("zones", piste.Zones);
@@ -243,7 +250,7 @@ std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
         const TJoueurCourse& j = entete.Joueurs[k];
         t += "joueur " + std::to_string(k + 1) +
              (j.Ordinateur ? std::string(" ordinateur ") + NomNiveau(j.Niveau) : " personne") +
-             "\n";
+             (j.Nom.empty() ? "" : " " + j.Nom) + "\n";
     }
     t += "tours " + std::to_string(entete.ToursAFaire) + "\n";
     for (const TCoupJoue& c : coups)
@@ -281,16 +288,17 @@ TRejeu AnalyserRejeu(std::string_view contenu) {
     const std::string signature = std::string(SignatureRejeu) + " ";
     if (!CommencePar(contenu, signature))
         Refus(1, "ce n'est pas un rejeu de Virolac : la première ligne doit être « " + signature +
-                     std::to_string(VersionRejeu) + " »");
+                     std::to_string(VersionRejeuSansNoms) + " »");
     TLignes lignes(contenu);
     TRejeu r;
     const std::string_view premiere = lignes.Suivante("la signature");
     const auto version = Entier(premiere.substr(signature.size()), 0, 1'000'000, 1, "la version");
-    if (version != VersionRejeu)
+    if (version != VersionRejeu && version != VersionRejeuSansNoms)
         Refus(1, "version " + std::to_string(version) +
-                     " non prise en charge (ce programme lit "
-                     "la version " +
-                     std::to_string(VersionRejeu) + ")");
+                     " non prise en charge (ce programme lit les versions " +
+                     std::to_string(VersionRejeuSansNoms) + " et " + std::to_string(VersionRejeu) +
+                     ")");
+    const bool avecNoms = version >= VersionRejeu;
 
     std::string_view ligne = lignes.Suivante("la ligne « piste »");
     const auto piste = Items(Apres(ligne, "piste", LignePiste), 2, true, LignePiste, ligne);
@@ -312,14 +320,32 @@ TRejeu AnalyserRejeu(std::string_view contenu) {
         const int n = lignes.Numero();
         const std::string attendu = "joueur " + std::to_string(k);
         const std::string_view genre = Apres(ligne, attendu, n);
+        // The driver, then in version 2 the player's own name, if any, to the line's end.
         TJoueurCourse j;
-        if (genre != "personne") {
-            if (!CommencePar(genre, "ordinateur "))
-                Refus(n, "« personne » ou « ordinateur NIVEAU » attendu, trouvé " + Cite(genre));
-            const std::string_view niveau = genre.substr(11);
+        std::optional<std::string_view> nom;
+        if (avecNoms && CommencePar(genre, "personne ")) {
+            nom = genre.substr(9);
+        } else if (CommencePar(genre, "ordinateur ")) {
+            std::string_view niveau = genre.substr(11);
+            if (const std::size_t blanc = niveau.find(' '); avecNoms && blanc != niveau.npos) {
+                nom = niveau.substr(blanc + 1);
+                niveau = niveau.substr(0, blanc);
+            }
             const auto lu = NiveauDeNom(niveau);
             if (!lu) Refus(n, "niveau inconnu " + Cite(niveau) + " (Débutant, Pilote ou Champion)");
-            j = TJoueurCourse{true, *lu};
+            j = TJoueurCourse{true, *lu, {}};
+        } else if (genre != "personne") {
+            Refus(n, std::string(avecNoms ? "« personne [NOM] » ou « ordinateur NIVEAU [NOM] »"
+                                          : "« personne » ou « ordinateur NIVEAU »") +
+                         " attendu, trouvé " + Cite(genre));
+        }
+        if (nom) {
+            if (!NomJoueurValide(*nom))
+                Refus(n, "nom de joueur incorrect : " + Cite(*nom) + " (de 1 à " +
+                             std::to_string(LongueurNomMax) +
+                             " caractères, sans blanc au début ni à la fin)");
+            // The default name written out is no name of the player's own.
+            if (*nom != NomJoueur(k - 1, j.Ordinateur)) j.Nom = *nom;
         }
         r.Entete.Joueurs.push_back(j);
     }

@@ -11,10 +11,14 @@
 //   joueur 1 personne
 //   joueur 2 personne
 //   joueur 3 ordinateur Pilote      levels: Débutant, Pilote, Champion
+//   joueur 4 ordinateur Champion Bob   version 2: a player's own name after its driver
 //   tours 2                         laps that win; 0: no end
 //   coup 1 338 411                  one line a move: player number, clicked point
 //   ...
 //   fin 42                          the number of moves, so that a cut file is refused
+//
+// Version 2 differs from version 1 only by the names; a race whose players have none is
+// written as version 1, which older programs read.
 #pragma once
 
 #include "Course_Classement.h"
@@ -31,7 +35,8 @@
 #include <vector>
 
 constexpr const char* SignatureRejeu = "VIROLAC-REJEU";
-constexpr int VersionRejeu = 1;
+constexpr int VersionRejeu = 2;         // with the players' names
+constexpr int VersionRejeuSansNoms = 1; // without
 constexpr const char* ExtensionRejeu = ".vlr";
 // Largest replay read: far above any race (a move is about 16 bytes).
 constexpr std::size_t TailleMaxRejeu = 4u << 20;

@@ -67,7 +67,10 @@ std::string Tours(const TCoupJoue& c) {
 std::string NomPresente(const TEnteteRejeu& entete, int k) {
     std::string nom = NomComplet(entete, k);
     const TJoueurCourse& j = entete.Joueurs[static_cast<std::size_t>(k)];
-    if (j.Ordinateur) nom.insert(nom.size() - 1, std::string(", ") + NomNiveau(j.Niveau));
+    // A computer's own name does not say what it is.
+    if (j.Ordinateur)
+        nom.insert(nom.size() - 1,
+                   std::string(j.Nom.empty() ? ", " : ", ordinateur ") + NomNiveau(j.Niveau));
     return nom;
 }
 

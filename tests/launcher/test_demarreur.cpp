@@ -52,7 +52,7 @@ class TestDemarreur : public QObject {
     void fenetreEtControles() {
         TCourseDemarreur d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Virolac"));
-        QCOMPARE(d.size(), QSize(165, 410));
+        QCOMPARE(d.size(), QSize(165, 504));
         QCOMPARE(d.Demarrer->text(), QStringLiteral("Demarrer"));
         QCOMPARE(d.Demarrer->geometry(), QRect(8, 8, 145, 25));
         QCOMPARE(d.NbJoueurs->geometry(), QRect(8, 40, 89, 22));
@@ -92,15 +92,15 @@ class TestDemarreur : public QObject {
         QCOMPARE(d.NbTours->maximum(), 99);
         QCOMPARE(d.NbTours->value(), 0);
         QCOMPARE(d.LabelAide->text(), QStringLiteral("F1 dans une course : aide"));
-        QCOMPARE(d.LabelAide->pos(), QPoint(8, 390));
+        QCOMPARE(d.LabelAide->pos(), QPoint(8, 484));
         for (QLabel* l : {d.LabelOrdinateurs, d.LabelTours, d.LabelAide})
             QCOMPARE(l->size(), l->sizeHint());
         // Tab from "Demarrer" goes through every control in this order, and back.
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.activateWindow();
-        const QList<QWidget*> ordre{d.Demarrer,      d.Circuits, d.Editeur, d.NbJoueurs,
-                                    d.NbOrdinateurs, d.Niveau,   d.NbTours, d.Demarrer};
+        const QList<QWidget*> ordre{d.Demarrer, d.Circuits, d.Editeur, d.NbJoueurs, d.NbOrdinateurs,
+                                    d.Niveau,   d.NbTours,  d.Joueurs, d.Demarrer};
         d.Demarrer->setFocus();
         for (int k = 1; k < ordre.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -39,6 +39,59 @@ TEST(Joueurs, NomsCouleursEtNiveaux) {
     EXPECT_EQ(NiveauDeNom("debutant"), std::nullopt);
 }
 
+// A player's own name stands wherever a player is named, with its colour; without one,
+// the numbered default.
+TEST(Joueurs, NomsPropresPartout) {
+    TEnteteRejeu e = EnteteCourse(3, 1, TNiveau::Champion, 3);
+    e.Joueurs[0].Nom = "Alice";
+    EXPECT_EQ(NomJoueur(e, 0), "Alice");
+    EXPECT_EQ(NomJoueur(e, 1), "Joueur 2");
+    EXPECT_EQ(NomJoueur(e, 2), "Ordinateur 3");
+    EXPECT_EQ(NomJoueur(e, 5), "Joueur 6"); // not in the header: a person
+    EXPECT_EQ(NomComplet(e, 0), "Alice (rouge)");
+    EXPECT_EQ(NomComplet(e, 2), "Ordinateur 3 (vert)");
+    EXPECT_TRUE(AvecNoms(e));
+    EXPECT_FALSE(AvecNoms(EnteteCourse(3, 1, TNiveau::Champion, 3)));
+    auto partie = Course({{3, 0, 37}, {2, 1, 37}, {3, 0, 37}});
+    const TFinCourse fin = CourseTerminee(*partie, 3);
+    EXPECT_EQ(TexteResultat(e, fin),
+              "Ex aequo : Alice (rouge) et Ordinateur 3 (vert), en 37 coups.");
+    EXPECT_EQ(TexteClassement(*partie, e).substr(0, 31), "1. Alice (rouge) : 3 tours, 37 ");
+    partie = Course({{3, 0, 37}, {2, 1, 37}, {2, 0, 37}});
+    EXPECT_EQ(TexteResultat(e, CourseTerminee(*partie, 3)),
+              "Victoire : Alice (rouge) en 37 coups.");
+}
+
+// What a typed name becomes: ends trimmed, controls dropped, cut at 24 characters (not
+// bytes); the default name itself is no name of its own.
+TEST(Joueurs, NomSaisi) {
+    struct Cas {
+        std::string saisie, garde;
+        bool ordinateur;
+    };
+    const Cas cas[] = {
+        {"Alice", "Alice", false},
+        {"  Alice  ", "Alice", false},
+        {"", "", false},
+        {"   ", "", false},
+        {"Joueur 2", "", false},
+        {"Joueur 2", "Joueur 2", true}, // a computer named as a person would be
+        {"Ordinateur 2", "", true},
+        {"Al\tice\x7F", "Alice", false},
+        {std::string(30, 'x'), std::string(24, 'x'), false},
+        {"Éléonore de la Bâtie-Montgascon", "Éléonore de la Bâtie-Mon", false},
+        {"abcdefghijklmnopqrstuvw  z", "abcdefghijklmnopqrstuvw", false},
+        {"\xC9ric", "", false}, // not UTF-8: nothing of it
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(NomSaisi(c.saisie, 1, c.ordinateur), c.garde) << c.saisie;
+    for (const char* bon : {"Alice", "Éléonore", "x", "24 caractères ..........", "a b"})
+        EXPECT_TRUE(NomJoueurValide(bon)) << bon;
+    for (const char* mauvais : {"", " Alice", "Alice ", "Al\tice", "\xC9ric", "\xC2\x85",
+                                "\xC0\xA0", "\xED\xA0\x80", "25 caractères ..........."})
+        EXPECT_FALSE(NomJoueurValide(mauvais)) << mauvais;
+}
+
 TEST(Joueurs, LesOrdinateursSontLesDerniers) {
     const TEnteteRejeu e = EnteteCourse(3, 1, TNiveau::Champion, 2);
     ASSERT_EQ(e.Joueurs.size(), 3u);

@@ -114,6 +114,32 @@ TEST(FichierRejeu, LectureDeLExemple) {
     EXPECT_EQ(AnalyserRejeu(crlf).Coups, attendus);
 }
 
+// Players with names of their own: version 2, each name after its driver, read back as
+// written; a race without names stays version 1, the text older programs read.
+TEST(FichierRejeu, LesNomsDesJoueurs) {
+    TEnteteRejeu e = EnteteCourse(3, 2, TNiveau::Debutant, 2);
+    e.Joueurs[0].Nom = "Alice";
+    e.Joueurs[1].Niveau = TNiveau::Champion;
+    e.Joueurs[2].Nom = "Bob le Débutant";
+    const std::string t = TexteRejeu(EmpreinteFictive(), e, Coups({{0, 338, 411}}));
+    EXPECT_EQ(t.substr(0, 16), "VIROLAC-REJEU 2\n");
+    EXPECT_NE(t.find("joueurs 3\njoueur 1 personne Alice\njoueur 2 ordinateur Champion\n"
+                     "joueur 3 ordinateur Débutant Bob le Débutant\ntours 2\n"),
+              std::string::npos)
+        << t;
+    EXPECT_EQ(AnalyserRejeu(t).Entete, e);
+    // A name from elsewhere is written as a typed one would be kept: the file always reads.
+    e.Joueurs[0].Nom = " Alice\n";
+    e.Joueurs[2].Nom = "Ordinateur 3";
+    const TRejeu relu = AnalyserRejeu(TexteRejeu(EmpreinteFictive(), e, {}));
+    EXPECT_EQ(relu.Entete.Joueurs[0].Nom, "Alice");
+    EXPECT_EQ(relu.Entete.Joueurs[2].Nom, "");
+    // The default name written out is no name: the same race as without it.
+    const std::string defaut = Remplace("joueur 2 personne", "joueur 2 personne Joueur 2");
+    EXPECT_EQ(AnalyserRejeu("VIROLAC-REJEU 2" + defaut.substr(15)).Entete,
+              EnteteCourse(3, 1, TNiveau::Debutant, 2));
+}
+
 TEST(FichierRejeu, ExtensionAjoutee) {
     EXPECT_EQ(AvecExtensionRejeu("course"), "course.vlr");
     EXPECT_EQ(AvecExtensionRejeu("course.VLR"), "course.VLR");
@@ -145,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasRefus{"image", "GIF89a\x80\x02\xE0\x01\n",
                  "ligne 1 : ce n'est pas un rejeu de Virolac : la première ligne doit être "
                  "« VIROLAC-REJEU 1 »"},
-        CasRefus{"version", Remplace("REJEU 1", "REJEU 2"),
-                 "ligne 1 : version 2 non prise en charge (ce programme lit la version 1)"},
+        CasRefus{"version", Remplace("REJEU 1", "REJEU 3"),
+                 "ligne 1 : version 3 non prise en charge (ce programme lit les versions 1 et 2)"},
         CasRefus{"coupe en ligne", Coupe,
                  "ligne 11 : fichier tronqué : la ligne n'est pas terminée"},
         CasRefus{"coupe entre lignes", Exemple.substr(0, Exemple.find("fin 3")),
@@ -184,6 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "ligne 8 : niveau inconnu « Expert » (Débutant, Pilote ou Champion)"},
         CasRefus{"ni personne ni ordinateur", Remplace("joueur 2 personne", "joueur 2 humain"),
                  "ligne 7 : « personne » ou « ordinateur NIVEAU » attendu, trouvé « humain »"},
+        CasRefus{"nom en version 1", Remplace("joueur 2 personne", "joueur 2 personne Alice"),
+                 "ligne 7 : « personne » ou « ordinateur NIVEAU » attendu, trouvé « personne "
+                 "Alice »"},
+        CasRefus{"nom trop long",
+                 "VIROLAC-REJEU 2" +
+                     Remplace("joueur 2 personne", "joueur 2 personne " + std::string(25, 'a'))
+                         .substr(15),
+                 "ligne 7 : nom de joueur incorrect : « aaaaaaaaaaaaaaaaaaaaaaaaa » (de 1 à 24 "
+                 "caractères, sans blanc au début ni à la fin)"},
+        CasRefus{"nom vide", "VIROLAC-REJEU 2" + Remplace("Débutant", "Débutant ").substr(15),
+                 "ligne 8 : nom de joueur incorrect : «  » (de 1 à 24 caractères, sans blanc au "
+                 "début ni à la fin)"},
+        CasRefus{"nom hors UTF-8",
+                 "VIROLAC-REJEU 2" +
+                     Remplace("joueur 2 personne", "joueur 2 personne \xC9ric").substr(15),
+                 "ligne 7 : nom de joueur incorrect : « \\xC9ric » (de 1 à 24 caractères, sans "
+                 "blanc au début ni à la fin)"},
         CasRefus{"tours", Remplace("tours 2", "tours 100"),
                  "ligne 9 : le nombre de tours hors limites : « 100 » (de 0 à 99)"},
         CasRefus{"joueur inconnu", Remplace("coup 2 349", "coup 4 349"),
