@@ -94,7 +94,7 @@ std::string ProblemeDestination(const std::string& chemin) {
         return Guillemets(chemin) + " n'est pas un nom de fichier";
     struct stat lien {};
     if (::lstat(chemin.c_str(), &lien) != 0) {
-        if (errno == ENOENT) return ProblemeDossier(DossierDe(chemin), chemin);
+        if (errno == ENOENT || errno == ENOTDIR) return ProblemeDossier(DossierDe(chemin), chemin);
         return Guillemets(chemin) + " : " + TexteErreurSysteme(errno);
     }
     struct stat etat {};
