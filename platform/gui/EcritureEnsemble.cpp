@@ -4,9 +4,11 @@
 #include "ErreursSysteme.h"
 #include "Fichiers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -67,24 +69,102 @@ void EcrireTout(int fd, const std::string& octets, const std::string& chemin) {
                             TexteErreurSysteme(errno));
 }
 
-// A file put in place, and how to undo it: its old content kept under a second name, or
-// none when the name was free.
-struct TFichierPose {
+// The largest file written over in place: its old bytes are held in memory meanwhile.
+constexpr std::size_t TailleMaxEnPlace = std::size_t{64} << 20;
+
+// A file written over through its descriptor; the first failure's errno is kept.
+class TDescripteurEnPlace : public TFichierEnPlace {
+  public:
+    explicit TDescripteurEnPlace(int fd) : fd_(fd) {}
+    bool Ecrire(std::uint64_t position, std::string_view octets) override {
+        while (!octets.empty()) {
+            const ssize_t n =
+                ::pwrite(fd_, octets.data(), octets.size(), static_cast<off_t>(position));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Echec(n < 0 ? errno : ENOSPC);
+            octets.remove_prefix(static_cast<std::size_t>(n));
+            position += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+    bool Tronquer(std::uint64_t taille) override {
+        while (::ftruncate(fd_, static_cast<off_t>(taille)) != 0)
+            if (errno != EINTR) return Echec(errno);
+        return true;
+    }
+    bool Synchroniser() override { return ::fsync(fd_) == 0 || Echec(errno); }
+    int Erreur() const { return erreur_; }
+
+  private:
+    bool Echec(int erreur) {
+        if (erreur_ == 0) erreur_ = erreur;
+        return false;
+    }
+    int fd_;
+    int erreur_ = 0;
+};
+
+// One file of the save: made beside its final name, or, in a folder that takes no new file,
+// written over the file there. Until all are in place, how to undo it is kept: the old
+// content under a second name, or the old bytes of a file written in place.
+struct TEcriture {
+    std::unique_ptr<TFichierProvisoire> Provisoire;
+    int EnPlace = -1; // the descriptor of the file written in place
+    std::string AncienContenu;
+    std::string_view Nouveau;
     std::string Cible;
     bool Existait = false;
     std::string Ancien; // the old content's second name; empty when none could be made
+    TEcriture() = default;
+    TEcriture(const TEcriture&) = delete;
+    TEcriture& operator=(const TEcriture&) = delete;
+    ~TEcriture() {
+        if (EnPlace >= 0) ::close(EnPlace);
+    }
 };
 
-// Puts back what was there before the files in `poses` were put in place. A file whose old
+// Opens the file at `cible` to be written over, its old bytes read.
+void OuvrirEnPlace(TEcriture& e, const std::string& cible, const std::string& chemin) {
+    const auto echec = [&](const std::string& raison) {
+        throw EFCreateError("impossible d'écrire " + Guillemets(chemin) + " : " + raison);
+    };
+    e.EnPlace = ::open(cible.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (e.EnPlace < 0) echec(TexteErreurSysteme(errno));
+    struct stat etat {};
+    if (::fstat(e.EnPlace, &etat) != 0 || !S_ISREG(etat.st_mode))
+        echec("ce n'est plus un fichier ordinaire");
+    char tampon[1 << 16];
+    for (;;) {
+        const ssize_t n =
+            ::pread(e.EnPlace, tampon, sizeof tampon, static_cast<off_t>(e.AncienContenu.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) echec(TexteErreurSysteme(errno));
+        if (n == 0) break;
+        if (e.AncienContenu.size() + static_cast<std::size_t>(n) > TailleMaxEnPlace)
+            echec("son dossier n'accepte pas de nouveau fichier, et il est trop grand pour être "
+                  "réécrit sur place");
+        e.AncienContenu.append(tampon, static_cast<std::size_t>(n));
+    }
+    e.Cible = cible;
+    e.Existait = true;
+}
+
+// Puts back what was there before the files of `faites` were put in place. A file whose old
 // content has no second name (a file system without hard links) keeps the new content:
 // removing it would lose both.
-void Defaire(const std::vector<TFichierPose>& poses) {
-    for (auto p = poses.rbegin(); p != poses.rend(); ++p) {
-        if (!p->Existait)
-            ::unlink(p->Cible.c_str());
-        else if (!p->Ancien.empty())
-            ::rename(p->Ancien.c_str(), p->Cible.c_str());
+void Defaire(std::vector<TEcriture*>& faites) {
+    for (auto p = faites.rbegin(); p != faites.rend(); ++p) {
+        TEcriture& e = **p;
+        if (e.EnPlace >= 0) {
+            TDescripteurEnPlace fichier(e.EnPlace);
+            RemplacerEnPlace(fichier, e.Nouveau, e.AncienContenu);
+        } else if (!e.Existait) {
+            ::unlink(e.Cible.c_str());
+        } else if (!e.Ancien.empty()) {
+            ::rename(e.Ancien.c_str(), e.Cible.c_str());
+        }
     }
+    faites.clear();
 }
 
 } // namespace
@@ -110,10 +190,13 @@ std::string ProblemeDestination(const std::string& chemin) {
         return Guillemets(chemin) + " est un périphérique";
     if (S_ISSOCK(etat.st_mode)) return Guillemets(chemin) + " est une socket";
     if (!S_ISREG(etat.st_mode)) return Guillemets(chemin) + " n'est pas un fichier ordinaire";
-    // Replaced through a temporary file beside the file that the links lead to.
+    // Replaced through a temporary file beside the file that the links lead to, or, in a
+    // folder that takes no new file, written over in place when it may be.
     const std::optional<std::string> cible = Cible(chemin);
     if (!cible) return Guillemets(chemin) + " : " + TexteErreurSysteme(errno);
-    return ProblemeDossier(DossierDe(*cible), chemin);
+    const std::string probleme = ProblemeDossier(DossierDe(*cible), chemin);
+    if (probleme.empty() || ::access(cible->c_str(), W_OK) == 0) return {};
+    return probleme;
 }
 
 void EcrireEnsemble(const std::vector<TFichierEnsemble>& fichiers) {
@@ -124,37 +207,59 @@ void EcrireEnsemble(const std::vector<TFichierEnsemble>& fichiers) {
         if (f.Remplacement == TRemplacement::Interdit && Existe(f.Chemin))
             throw EFichierExistant(f.Chemin);
 
-    // Every file complete on disk before any of them reaches its name.
-    std::vector<std::unique_ptr<TFichierProvisoire>> provisoires;
+    // Every file complete on disk (or its old bytes in hand) before any reaches its name.
+    std::vector<std::unique_ptr<TEcriture>> ecritures;
     for (const TFichierEnsemble& f : fichiers) {
-        try {
-            provisoires.push_back(std::make_unique<TFichierProvisoire>(f.Chemin));
-        } catch (const EFCreateError&) {
-            const std::string probleme = ProblemeDestination(f.Chemin);
-            throw EFCreateError(probleme.empty() ? "impossible de créer un fichier à côté de " +
-                                                       Guillemets(f.Chemin)
-                                                 : probleme);
+        auto e = std::make_unique<TEcriture>();
+        e->Nouveau = f.Octets;
+        const std::optional<std::string> cible = Cible(f.Chemin);
+        if (cible && !ProblemeDossier(DossierDe(*cible), f.Chemin).empty()) {
+            OuvrirEnPlace(*e, *cible, f.Chemin);
+        } else {
+            try {
+                e->Provisoire = std::make_unique<TFichierProvisoire>(f.Chemin);
+            } catch (const EFCreateError&) {
+                const std::string probleme = ProblemeDestination(f.Chemin);
+                throw EFCreateError(probleme.empty() ? "impossible de créer un fichier à côté de " +
+                                                           Guillemets(f.Chemin)
+                                                     : probleme);
+            }
+            EcrireTout(e->Provisoire->Descripteur(), f.Octets, f.Chemin);
         }
-        EcrireTout(provisoires.back()->Descripteur(), f.Octets, f.Chemin);
+        ecritures.push_back(std::move(e));
     }
 
-    std::vector<TFichierPose> poses;
+    std::vector<TEcriture*> faites;
     for (std::size_t i = 0; i < fichiers.size(); ++i) {
         const TFichierEnsemble& f = fichiers[i];
-        TFichierPose pose;
+        TEcriture& e = *ecritures[i];
+        if (e.EnPlace >= 0) {
+            TDescripteurEnPlace fichier(e.EnPlace);
+            const TIssueEnPlace issue = RemplacerEnPlace(fichier, e.AncienContenu, f.Octets);
+            if (issue == TIssueEnPlace::Ecrit) {
+                faites.push_back(&e);
+                continue;
+            }
+            Defaire(faites);
+            throw EFCreateError("impossible d'écrire " + Guillemets(f.Chemin) + " : " +
+                                TexteErreurSysteme(fichier.Erreur()) +
+                                (issue == TIssueEnPlace::Perdu
+                                     ? " ; son ancien contenu n'a pas pu y être remis"
+                                     : ""));
+        }
         // The file replaced keeps a second name until all are in place, to be put back.
         if (const std::optional<std::string> cible = Cible(f.Chemin)) {
-            pose.Cible = *cible;
-            pose.Existait = true;
-            const std::string ancien = provisoires[i]->Provisoire() + "-ancien";
-            if (::link(cible->c_str(), ancien.c_str()) == 0) pose.Ancien = ancien;
+            e.Cible = *cible;
+            e.Existait = true;
+            const std::string ancien = e.Provisoire->Provisoire() + "-ancien";
+            if (::link(cible->c_str(), ancien.c_str()) == 0) e.Ancien = ancien;
         }
         const auto annuler = [&] {
-            if (!pose.Ancien.empty()) ::unlink(pose.Ancien.c_str());
-            Defaire(poses);
+            if (!e.Ancien.empty()) ::unlink(e.Ancien.c_str());
+            Defaire(faites);
         };
         try {
-            provisoires[i]->Valider(f.Remplacement);
+            e.Provisoire->Valider(f.Remplacement);
         } catch (const EFichierExistant&) {
             annuler();
             throw;
@@ -165,9 +270,9 @@ void EcrireEnsemble(const std::vector<TFichierEnsemble>& fichiers) {
                                     ? "impossible de mettre " + Guillemets(f.Chemin) + " à sa place"
                                     : probleme);
         }
-        if (pose.Cible.empty()) pose.Cible = Cible(f.Chemin).value_or(f.Chemin);
-        poses.push_back(std::move(pose));
+        if (e.Cible.empty()) e.Cible = Cible(f.Chemin).value_or(f.Chemin);
+        faites.push_back(&e);
     }
-    for (const TFichierPose& p : poses)
-        if (!p.Ancien.empty()) ::unlink(p.Ancien.c_str());
+    for (const TEcriture* e : faites)
+        if (!e->Ancien.empty()) ::unlink(e->Ancien.c_str());
 }

@@ -169,27 +169,72 @@ TEST_F(EcritureEnsemble, UneEcritureInterrompueNeChangeRien) {
     EXPECT_EQ(EtatDossier(dossier_), avant);
 }
 
-// A folder that takes no new file: refused before anything is written (as another user:
-// root may write anywhere).
-TEST_F(EcritureEnsemble, UnDossierSansDroitEstRefuse) {
-    Ecrire(Chemin("a.bmp"), "mon image");
-    ASSERT_EQ(::chmod(Chemin("a.bmp").c_str(), 0666), 0);
+// A folder that takes no new file (as another user: root may write anywhere): its writable
+// files are written over in place, the same files still; a name that would be a new file
+// there is refused before anything is written; a write that fails midway puts every file
+// written over back as it was.
+TEST_F(EcritureEnsemble, UnDossierSansDroitDeCreer) {
+    for (const char* nom : {"a.bmp", "a_zones.bmp", "a.pcr"}) {
+        Ecrire(Chemin(nom), std::string("ancien ") + nom);
+        ASSERT_EQ(::chmod(Chemin(nom).c_str(), 0666), 0);
+    }
     fs::permissions(dossier_, fs::perms(0555));
     const auto avant = EtatDossier(dossier_);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const std::string m = Message([&] { EcrireEnsemble(Piste()); });
-        ::_exit(m == "« " + Chemin("a.bmp") + " » ne peut pas être écrit dans le dossier « " +
-                            dossier_.string() + " » : permission refusée"
-                    ? 0
-                    : 5);
-    }
-    int statut = 0;
-    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
-    ASSERT_TRUE(WIFEXITED(statut));
-    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    const auto enfant = [&](const std::function<std::string()>& faire) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const std::string m = faire();
+            ::_exit(static_cast<int>(std::min<std::size_t>(m.size(), 1)) * 5);
+        }
+        int statut = 0;
+        EXPECT_EQ(::waitpid(pid, &statut, 0), pid);
+        EXPECT_TRUE(WIFEXITED(statut));
+        return WEXITSTATUS(statut);
+    };
+    // The second file stops midway: the first, already written over, gets its bytes back.
+    auto fichiers = Piste();
+    fichiers[1].Octets.assign(20000, 'z');
+    EXPECT_EQ(enfant([&] {
+                  const rlimit limite{10000, 10000};
+                  if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) return std::string("limite");
+                  const std::string m = Message([&] { EcrireEnsemble(fichiers); });
+                  return m == "impossible d'écrire « " + Chemin("a_zones.bmp") +
+                                     " » : fichier trop grand"
+                             ? std::string()
+                             : m;
+              }),
+              0);
     EXPECT_EQ(EtatDossier(dossier_), avant);
+    // A new name there: refused first.
+    EXPECT_EQ(enfant([&] {
+                  auto autres = Piste();
+                  autres[1].Chemin = Chemin("b.bmp");
+                  const std::string m = Message([&] { EcrireEnsemble(autres); });
+                  return m == "« " + Chemin("b.bmp") +
+                                     " » ne peut pas être écrit dans le dossier « " +
+                                     dossier_.string() + " » : permission refusée"
+                             ? std::string()
+                             : m;
+              }),
+              0);
+    EXPECT_EQ(EtatDossier(dossier_), avant);
+    // All three written over in place.
+    EXPECT_EQ(enfant([&] {
+                  return Message([&] { EcrireEnsemble(Piste()); }) == "aucune erreur"
+                             ? std::string()
+                             : std::string("x");
+              }),
+              0);
+    for (const auto& [nom, octets] :
+         {std::pair{"a.bmp", "image"}, std::pair{"a_zones.bmp", "zones"},
+          std::pair{"a.pcr", "piste"}})
+        EXPECT_EQ(Lire(Chemin(nom)), octets);
+    const auto apres = EtatDossier(dossier_);
+    for (const auto& [nom, etat] : avant)
+        EXPECT_EQ(apres.at(nom).substr(0, apres.at(nom).find(", octets")),
+                  etat.substr(0, etat.find(", octets"))); // the same inode, the same mode
 }
 
 TEST_F(EcritureEnsemble, LaRaisonDUneLectureRefusee) {
