@@ -4,6 +4,7 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_FichiersCircuit.h"
 #include "Demarreur.h"
+#include "EcritureEnsemble.h"
 #include "EcritureSure.h"
 #include "ErreursSysteme.h"
 #include "Fichiers.h"
@@ -29,6 +30,13 @@ constexpr const char* EnteteRegistre =
 
 std::string Guillemets(const fs::path& chemin) {
     return "« " + chemin.string() + " »";
+}
+
+// Why a write at `chemin` failed: what is wrong with the name, when something is, else the
+// write's own message.
+std::string RaisonEcriture(const std::string& chemin, const std::exception& e) {
+    const std::string probleme = ProblemeDestination(chemin);
+    return probleme.empty() ? std::string(e.what()) : probleme;
 }
 
 // The list holds a name a line: a few kilobytes. Read no further than this.
@@ -83,7 +91,8 @@ void AjouterAuRegistre(const fs::path& registre, TRegistre& r,
         EcrireFichierSur(registre.string(), r.Texte);
     } catch (const std::exception& e) {
         throw std::runtime_error("Impossible d'écrire la liste des pistes fournies " +
-                                 Guillemets(registre) + " : " + e.what());
+                                 Guillemets(registre) + " : " +
+                                 RaisonEcriture(registre.string(), e));
     }
     r.Present = true;
 }
@@ -145,7 +154,8 @@ class TCopiePistes {
             return Copier(nom);
         } catch (const std::exception& e) {
             throw std::runtime_error("Impossible de copier " + Guillemets(fournies_ / nom) +
-                                     " dans " + Guillemets(dossier_) + " : " + e.what());
+                                     " dans " + Guillemets(dossier_) + " : " +
+                                     RaisonEcriture(cible.string(), e));
         }
         resultat.Copies.push_back(nom);
         return true;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -352,4 +353,41 @@ TEST_F(DossierPistes, EntrerDepuisLeMenu) {
         EntrerDossierPistesUtilisateur(fournies_).find("Impossible de créer le dossier des pistes"),
         std::string::npos);
     EXPECT_EQ(fs::current_path(), avant);
+}
+
+// A list that cannot be written: the reason, in French, in the message (as another user:
+// root may write anywhere).
+TEST_F(DossierPistes, UneListeQuiNePeutEtreEcriteDitPourquoi) {
+    fs::create_directories(dossier_);
+    fs::permissions(dossier_, fs::perms(0777));
+    fs::permissions(dossier_.parent_path(), fs::perms(0555));
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        std::string message = "aucune erreur";
+        try {
+            PreparerDossierPistes(dossier_, fournies_);
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        ::_exit(::write(tube[1], message.data(), message.size()) < 0 ? 4 : 0);
+    }
+    ::close(tube[1]);
+    std::string message;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        message.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    fs::permissions(dossier_.parent_path(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    const std::string liste = RegistrePistesFournies(dossier_).string();
+    EXPECT_EQ(message, "Impossible d'écrire la liste des pistes fournies « " + liste + " » : « " +
+                           liste + " » ne peut pas être écrit dans le dossier « " +
+                           dossier_.parent_path().string() + " » : permission refusée");
 }
