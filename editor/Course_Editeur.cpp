@@ -411,16 +411,19 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
         // The last track written is offered again; a name refused is offered back as it was
         // typed, to be corrected in the dialog.
         std::string chemin = dernierePiste_;
-        QFileInfo info;
-        QString nom;
+        std::string dossier, base;
         for (;;) {
             if (!dialoguePiste_->Executer(chemin)) return;
-            info = QFileInfo(TexteQt(chemin));
-            nom = info.fileName();
+            const QFileInfo info(TexteQt(chemin));
+            QString nom = info.fileName();
             if (nom.endsWith(QStringLiteral(".pcr"), Qt::CaseInsensitive)) nom.chop(4);
-            const std::string probleme = ProblemeNomPiste(nom.toStdString());
+            dossier = OctetsDuChemin(info.absolutePath());
+            base = QFile::encodeName(nom).toStdString();
+            // The name, then its three files, each looked at before anything is written.
+            std::string probleme = ProblemeNomPiste(nom.toStdString());
+            if (probleme.empty()) probleme = ProblemeFichiersPiste(dossier, base);
             if (probleme.empty()) break;
-            AfficherErreur(probleme);
+            AfficherAvertissement(probleme);
         }
         const auto departs = CompleterDeparts(*etat_.ImageCircuit, etat_.Departs);
         if (!departs) {
@@ -428,11 +431,11 @@ void TFormEditeurCourse::EnregistrerPiste1Click() {
                            "autres : placez les départs sur la route (« Route »).");
             return;
         }
-        const std::string dossier = OctetsDuChemin(info.absolutePath());
-        const std::string base = QFile::encodeName(nom).toStdString();
-        // The dialog does not ask: the files that the save would replace are asked here.
-        if (!AccepterRemplacement(FichiersDePiste(dossier, base))) return;
-        const TPisteEcrite piste = EcrirePiste(*etat_.ImageCircuit, *departs, dossier, base);
+        // The dialog does not ask: the save asks once for the files it would replace.
+        const std::optional<TPisteEcrite> ecrite =
+            EnregistrerPiste(*etat_.ImageCircuit, *departs, dossier, base);
+        if (!ecrite) return;
+        const TPisteEcrite& piste = *ecrite;
         Enregistre(piste.Image);
         dernierePiste_ = piste.Dossier + "/" + piste.Fichier;
         if (PisteEcrite) PisteEcrite(piste.Dossier, piste.Fichier);

@@ -2,8 +2,10 @@
 #include "Editeur_Piste.h"
 
 #include "BoiteMessage.h"
+#include "EcritureEnsemble.h"
 #include "EcritureSure.h"
 #include "Editeur_Zones.h"
+#include "Fichiers.h"
 #include "ImageEcriture.h"
 #include "Texte.h"
 #include "VerifierCircuit.h"
@@ -241,8 +243,39 @@ std::vector<std::string> FichiersDePiste(const std::string& dossier, const std::
     return {prefixe + nom + ".bmp", prefixe + nom + "_zones.bmp", prefixe + nom + ".pcr"};
 }
 
+namespace {
+
+std::string TexteEchecPiste(const std::string& nom, const std::string& raison) {
+    return "La piste " + nom + " ne peut pas être enregistrée : " + raison +
+           ". Aucun de ses fichiers n'a été modifié.";
+}
+
+} // namespace
+
+std::string ProblemeFichiersPiste(const std::string& dossier, const std::string& nom) {
+    for (const std::string& chemin : FichiersDePiste(dossier, nom))
+        if (const std::string probleme = ProblemeDestination(chemin); !probleme.empty())
+            return TexteEchecPiste(nom, probleme);
+    return {};
+}
+
+std::string QuestionRemplacementPiste(const std::string& dossier, const std::string& nom) {
+    const std::vector<std::string> chemins = FichiersDePiste(dossier, nom);
+    std::string liste;
+    // The track file first: it is the track the user knows by name.
+    for (const std::size_t i : {2, 0, 1}) {
+        if (!Existe(chemins[i])) continue;
+        const auto barre = chemins[i].rfind('/');
+        liste += (liste.empty() ? "" : ", ") +
+                 (barre == std::string::npos ? chemins[i] : chemins[i].substr(barre + 1));
+    }
+    if (liste.empty()) return {};
+    return "La piste " + nom + " existe déjà (" + liste + "). La remplacer ?";
+}
+
 TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& departs,
-                         const std::string& dossier, const std::string& nom) {
+                         const std::string& dossier, const std::string& nom,
+                         const std::vector<std::string>& remplacables) {
     TPisteEcrite piste;
     piste.Dossier = dossier;
     piste.Fichier = nom + ".pcr";
@@ -252,11 +285,42 @@ TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& dep
     piste.Image = chemins[0];
     piste.Zones = chemins[1];
     const TBitmap zones = CarteDesZones(dessin);
-    EnregistrerBMP(dessin, piste.Image);
-    EnregistrerBMP(zones, piste.Zones);
-    // The track file last: it names the images, which are there by then.
-    EcrireFichierSur(chemins[2], TextePiste(zones, nom, image, carteZones, departs));
+    std::vector<TFichierEnsemble> fichiers = {
+        {chemins[0], OctetsBMP(dessin, chemins[0])},
+        {chemins[1], OctetsBMP(zones, chemins[1])},
+        // The track file last: it names the images, which are in place by then.
+        {chemins[2], TextePiste(zones, nom, image, carteZones, departs)},
+    };
+    for (TFichierEnsemble& f : fichiers)
+        if (std::find(remplacables.begin(), remplacables.end(), f.Chemin) == remplacables.end())
+            f.Remplacement = TRemplacement::Interdit;
+    EcrireEnsemble(fichiers);
     return piste;
+}
+
+std::optional<TPisteEcrite> EnregistrerPiste(const TBitmap& dessin,
+                                             const std::array<TPoint, 8>& departs,
+                                             const std::string& dossier, const std::string& nom) {
+    // A file that appears between the question and the write is asked about in turn.
+    for (int essai = 0;; ++essai) {
+        std::vector<std::string> remplacables;
+        const std::string question = QuestionRemplacementPiste(dossier, nom);
+        if (!question.empty()) {
+            if (!DemanderConfirmation(question)) return std::nullopt;
+            for (const std::string& chemin : FichiersDePiste(dossier, nom))
+                if (Existe(chemin)) remplacables.push_back(chemin);
+        }
+        try {
+            return EcrirePiste(dessin, departs, dossier, nom, remplacables);
+        } catch (const EFichierExistant& e) {
+            if (essai < 3) continue;
+            AfficherAvertissement(TexteEchecPiste(nom, e.what()));
+            return std::nullopt;
+        } catch (const EFCreateError& e) {
+            AfficherAvertissement(TexteEchecPiste(nom, e.what()));
+            return std::nullopt;
+        }
+    }
 }
 
 std::string TexteDeparts(const TDepartsPlaces& departs) {

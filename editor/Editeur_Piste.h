@@ -100,12 +100,29 @@ struct TPisteEcrite {
     std::string Image;   // the full path of the picture written, the drawing as it is
     std::string Zones;   // the full path of its zone map
 };
-// The paths of the files that EcrirePiste writes, in the order it writes them.
+// The paths of the files that EcrirePiste writes, in the order it puts them in place.
 std::vector<std::string> FichiersDePiste(const std::string& dossier, const std::string& nom);
-// Writes `nom`.bmp, `nom`_zones.bmp and `nom`.pcr into `dossier`. Throws EFCreateError
-// when a file cannot be written.
+// Why the files of the track `nom` cannot be written in `dossier`, in French: the first of
+// them that no save may write ("La piste anneau ne peut pas être enregistrée : « …/anneau.pcr »
+// est un tube. Aucun de ses fichiers n'a été modifié."); empty when all can be.
+std::string ProblemeFichiersPiste(const std::string& dossier, const std::string& nom);
+// The one question asked before a save replaces files of the track, naming those there:
+// "La piste anneau existe déjà (anneau.pcr, anneau.bmp, anneau_zones.bmp). La remplacer ?";
+// empty when none is there.
+std::string QuestionRemplacementPiste(const std::string& dossier, const std::string& nom);
+// Writes `nom`.bmp, `nom`_zones.bmp and `nom`.pcr into `dossier` as one save: all three or
+// none (EcrireEnsemble). Only the files named in `remplacables` may be replaced; another
+// found there throws EFichierExistant. Throws EFCreateError, saying why, when a file cannot
+// be written.
 TPisteEcrite EcrirePiste(const TBitmap& dessin, const std::array<TPoint, 8>& departs,
-                         const std::string& dossier, const std::string& nom);
+                         const std::string& dossier, const std::string& nom,
+                         const std::vector<std::string>& remplacables = {});
+// The save as the user makes it: QuestionRemplacementPiste asked when files are there
+// ("Non" keeps them all), then EcrirePiste; a failure is told in a box (one "OK"). None
+// when nothing was written.
+std::optional<TPisteEcrite> EnregistrerPiste(const TBitmap& dessin,
+                                             const std::array<TPoint, 8>& departs,
+                                             const std::string& dossier, const std::string& nom);
 
 // "Départs placés : 1, 2 ; prochain clic : départ 3": the status bar in start mode.
 std::string TexteDeparts(const TDepartsPlaces& departs);

@@ -4,7 +4,9 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_FichiersCircuit.h"
 #include "Demarreur.h"
+#include "EcritureEnsemble.h"
 #include "EcritureSure.h"
+#include "ErreursSysteme.h"
 #include "Fichiers.h"
 
 #include <algorithm>
@@ -30,35 +32,69 @@ std::string Guillemets(const fs::path& chemin) {
     return "« " + chemin.string() + " »";
 }
 
-// The names on the list, or none when there is no list yet.
-std::optional<std::set<std::string>> LireRegistre(const fs::path& registre) {
-    std::string contenu;
-    switch (LireFichierBinaire(registre.string(), contenu, TailleMaxCircuit)) {
-    case TResultatLecture::Lu:
-        break;
-    case TResultatLecture::Introuvable:
-        return std::nullopt;
-    default:
-        throw std::runtime_error("Impossible de lire la liste des pistes fournies " +
-                                 Guillemets(registre));
-    }
-    std::set<std::string> noms;
-    ParcourirLignes(contenu, [&](std::string_view ligne) {
-        if (!ligne.empty() && ligne[0] != '#') noms.emplace(ligne);
-    });
-    return noms;
+// Why a write at `chemin` failed: what is wrong with the name, when something is, else the
+// write's own message.
+std::string RaisonEcriture(const std::string& chemin, const std::exception& e) {
+    const std::string probleme = ProblemeDestination(chemin);
+    return probleme.empty() ? std::string(e.what()) : probleme;
 }
 
-void EcrireRegistre(const fs::path& registre, const std::set<std::string>& noms) {
-    std::string texte = EnteteRegistre;
+// The list holds a name a line: a few kilobytes. Read no further than this.
+constexpr std::size_t TailleMaxRegistre = std::size_t{1} << 20;
+
+// The list as read. Its text is kept whole: a rewrite only adds the names of the tracks
+// just copied, so that the user's own lines (comments, repeated names) and their order stay.
+struct TRegistre {
+    bool Present = false; // a list was read
+    bool Lisible = true;  // false: it could not be read, and is then never rewritten
+    std::string Texte;
+    std::set<std::string> Noms;
+};
+
+TRegistre LireRegistre(const fs::path& registre, std::vector<std::string>& avertissements) {
+    TRegistre r;
+    const TResultatLecture lecture =
+        LireFichierBinaire(registre.string(), r.Texte, TailleMaxRegistre);
+    // A link that leads nowhere is no list, but nothing is written through it either.
+    if (lecture == TResultatLecture::Introuvable && !Existe(registre.string())) return r;
+    r.Present = true;
+    if (lecture != TResultatLecture::Lu) {
+        r.Lisible = false;
+        r.Texte.clear();
+        avertissements.push_back(
+            "La liste des pistes fournies " + Guillemets(registre) + " n'a pas pu être lue (" +
+            RaisonLecture(registre.string(), lecture, TailleMaxRegistre) +
+            ") : elle reste telle quelle, et les pistes fournies absentes du dossier des pistes "
+            "y sont copiées.");
+        return r;
+    }
+    ParcourirLignes(r.Texte, [&](std::string_view ligne) {
+        if (!ligne.empty() && ligne[0] != '#') r.Noms.emplace(ligne);
+    });
+    return r;
+}
+
+// Adds `noms` to the list, at its end, in its own line endings; a list that was not there
+// starts with its header.
+void AjouterAuRegistre(const fs::path& registre, TRegistre& r,
+                       const std::vector<std::string>& noms) {
     for (const std::string& nom : noms)
-        texte += nom + "\n";
+        r.Noms.insert(nom);
+    if (!r.Lisible) return;
+    if (!r.Present) r.Texte = EnteteRegistre;
+    const std::string fin = r.Texte.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (!r.Texte.empty() && r.Texte.back() != '\n' && r.Texte.back() != '\r') r.Texte += fin;
+    for (const std::string& nom : noms)
+        r.Texte += nom + fin;
     try {
-        EcrireFichierSur(registre.string(), texte);
+        // Through a link, its target gets the list and the link stays.
+        EcrireFichierSur(registre.string(), r.Texte);
     } catch (const std::exception& e) {
         throw std::runtime_error("Impossible d'écrire la liste des pistes fournies " +
-                                 Guillemets(registre) + " : " + e.what());
+                                 Guillemets(registre) + " : " +
+                                 RaisonEcriture(registre.string(), e));
     }
+    r.Present = true;
 }
 
 // What is at a name of the user's folder.
@@ -105,10 +141,12 @@ class TCopiePistes {
             break;
         }
         std::string octets;
-        if (LireFichierBinaire((fournies_ / nom).string(), octets, TailleMaxFournie) !=
-            TResultatLecture::Lu)
+        const std::string source = (fournies_ / nom).string();
+        if (const TResultatLecture r = LireFichierBinaire(source, octets, TailleMaxFournie);
+            r != TResultatLecture::Lu)
             throw std::runtime_error("Impossible de lire le fichier fourni " +
-                                     Guillemets(fournies_ / nom));
+                                     Guillemets(fournies_ / nom) + " : " +
+                                     RaisonLecture(source, r, TailleMaxFournie));
         try {
             // Whole or not at all, and never over what may have come meanwhile.
             EcrireFichierSur(cible.string(), octets, TRemplacement::Interdit);
@@ -116,7 +154,8 @@ class TCopiePistes {
             return Copier(nom);
         } catch (const std::exception& e) {
             throw std::runtime_error("Impossible de copier " + Guillemets(fournies_ / nom) +
-                                     " dans " + Guillemets(dossier_) + " : " + e.what());
+                                     " dans " + Guillemets(dossier_) + " : " +
+                                     RaisonEcriture(cible.string(), e));
         }
         resultat.Copies.push_back(nom);
         return true;
@@ -160,13 +199,14 @@ TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path
                                          const fs::path& registre) {
     std::error_code erreur;
     fs::create_directories(dossier, erreur);
-    if (erreur || !fs::is_directory(dossier))
+    if (!erreur && !fs::is_directory(dossier, erreur) && !erreur)
+        erreur = std::make_error_code(std::errc::not_a_directory);
+    if (erreur)
         throw std::runtime_error("Impossible de créer le dossier des pistes " +
-                                 Guillemets(dossier) + " : " +
-                                 (erreur ? erreur.message() : "un fichier porte ce nom"));
+                                 Guillemets(dossier) + " : " + TexteErreurSysteme(erreur));
     const std::vector<std::string> circuits = ListerFichiersCircuits(fournies.string());
-    std::optional<std::set<std::string>> liste = LireRegistre(registre);
     TCopiePistes copie(dossier, fournies);
+    TRegistre liste = LireRegistre(registre, copie.resultat.Avertissements);
     std::vector<std::pair<std::string, std::string>> aCopier; // name, bytes
     for (const std::string& circuit : circuits) {
         std::string contenu;
@@ -175,28 +215,28 @@ TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path
             continue;
         aCopier.emplace_back(circuit, std::move(contenu));
     }
-    if (!liste) {
+    if (!liste.Present) {
         // A folder from before the list. Versions without it copied the bundled tracks
         // while the folder held no track file: once it holds one, what it holds of a bundled
         // track shows that the track was copied once, and maybe deleted since.
-        liste.emplace();
+        std::vector<std::string> copiees;
         if (!ListerFichiersCircuits(dossier.string()).empty())
             for (const auto& [circuit, contenu] : aCopier) {
                 bool trace = Place(dossier / circuit) != TPlace::Libre;
                 for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
                     trace = trace || Place(dossier / image) != TPlace::Libre;
-                if (trace) liste->insert(circuit);
+                if (trace) copiees.push_back(circuit);
             }
-        EcrireRegistre(registre, *liste);
+        std::sort(copiees.begin(), copiees.end());
+        AjouterAuRegistre(registre, liste, copiees);
     }
     for (const auto& [circuit, contenu] : aCopier) {
-        if (liste->count(circuit)) continue;
+        if (liste.Noms.count(circuit)) continue;
         for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
             copie.Copier(image);
         // Listed once its file is there, or once the name is found taken: it is the user's.
         copie.Copier(circuit);
-        liste->insert(circuit);
-        EcrireRegistre(registre, *liste);
+        AjouterAuRegistre(registre, liste, {circuit});
     }
     return copie.resultat;
 }
@@ -218,6 +258,6 @@ std::string EntrerDossierPistesUtilisateur(const fs::path& fournies) {
     fs::current_path(dossier, erreur);
     if (erreur && message.empty())
         message = "Impossible d'entrer dans le dossier des pistes " + Guillemets(dossier) + " : " +
-                  erreur.message();
+                  TexteErreurSysteme(erreur);
     return message;
 }

@@ -34,8 +34,11 @@ struct TPreparationPistes {
 // before their track file, and a track goes on the list once copied, so that an interrupted
 // copy is taken up again at the next start. Without the list (a folder filled before it
 // existed) but with a track file in the folder, a bundled track that left a trace there,
-// its track file or one of its images, counts as copied once. Throws std::runtime_error
-// with a French text on failure.
+// its track file or one of its images, counts as copied once. The list is the user's to
+// edit: a rewrite only adds lines at its end, and a list that cannot be read (larger than
+// its bound, a folder, not readable) stays as it is, with a warning saying why, while the
+// bundled tracks missing from the folder are copied as if it were empty. Throws
+// std::runtime_error with a French text on failure.
 TPreparationPistes PreparerDossierPistes(const std::filesystem::path& dossier,
                                          const std::filesystem::path& fournies,
                                          const std::filesystem::path& registre);

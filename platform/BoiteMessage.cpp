@@ -57,6 +57,10 @@ void AfficherErreur(const std::string& texte) {
     BoiteMessage().Afficher(TGenreMessage::Erreur, texte);
 }
 
+void AfficherAvertissement(const std::string& texte) {
+    BoiteMessage().Afficher(TGenreMessage::Avertissement, texte);
+}
+
 TReponseQuestion PoserQuestion(const std::string& texte) {
     return BoiteMessage().Questionner(texte);
 }

@@ -11,7 +11,8 @@ enum class TGenreMessage {
     Erreur,           // title "Erreur", error icon, one "Annuler" button
     ErreurNonTraitee, // the default report of an error that no handler caught
     Question,         // a question with "Enregistrer", "Ne pas enregistrer" and "Annuler"
-    Confirmation      // a question with "Oui" and "Non", "Non" by default
+    Confirmation,     // a question with "Oui" and "Non", "Non" by default
+    Avertissement     // title "Virolac", warning icon, one "OK" button: a choice refused
 };
 
 // The button that closed a question.
@@ -36,8 +37,9 @@ TBoiteMessage& BoiteMessage();
 // Installs a box and returns the one it replaces (nullptr restores the console box).
 std::shared_ptr<TBoiteMessage> DefinirBoiteMessage(std::shared_ptr<TBoiteMessage> boite);
 
-void AfficherMessage(const std::string& texte); // Information
-void AfficherErreur(const std::string& texte);  // Erreur
+void AfficherMessage(const std::string& texte);       // Information
+void AfficherErreur(const std::string& texte);        // Erreur
+void AfficherAvertissement(const std::string& texte); // Avertissement
 TReponseQuestion PoserQuestion(const std::string& texte);
 bool DemanderConfirmation(const std::string& texte);
 

@@ -1,6 +1,7 @@
 // Bounded reads of regular files, file identities, and names found without letter case.
 #include "Fichiers.h"
 
+#include "ErreursSysteme.h"
 #include "Texte.h"
 
 #include <algorithm>
@@ -269,6 +270,32 @@ TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& cont
     const TResultatLecture r = fichier.LireJusque(contenu, limite);
     if (r != TResultatLecture::Lu) std::string().swap(contenu);
     return r;
+}
+
+std::string RaisonLecture(const std::string& chemin, TResultatLecture resultat,
+                          std::size_t limite) {
+    if (resultat == TResultatLecture::TropLong)
+        return "il dépasse " + std::to_string(limite) + " octets";
+    struct stat etat {};
+    if (chemin.find('\0') != std::string::npos) return TexteErreurSysteme(EINVAL);
+    if (::stat(chemin.c_str(), &etat) != 0) {
+        if (errno == ELOOP) return "c'est une boucle de liens symboliques";
+        struct stat lien {};
+        if (errno == ENOENT && ::lstat(chemin.c_str(), &lien) == 0)
+            return "c'est un lien symbolique qui ne mène à rien";
+        return TexteErreurSysteme(errno);
+    }
+    if (S_ISDIR(etat.st_mode)) return "c'est un dossier";
+    if (S_ISFIFO(etat.st_mode)) return "c'est un tube";
+    if (S_ISCHR(etat.st_mode) || S_ISBLK(etat.st_mode)) return "c'est un périphérique";
+    if (S_ISSOCK(etat.st_mode)) return "c'est une socket";
+    if (!S_ISREG(etat.st_mode)) return "ce n'est pas un fichier ordinaire";
+    if (resultat == TResultatLecture::ErreurLecture) return TexteErreurSysteme(EIO);
+    // A regular file refused: the open says why.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return TexteErreurSysteme(errno);
+    ::close(fd);
+    return "le fichier n'a pas pu être lu";
 }
 
 std::optional<std::string> CheminSansCasse(const std::string& chemin) {

@@ -78,6 +78,11 @@ class TFichierLecture {
 TResultatLecture LireFichierBinaire(const std::string& chemin, std::string& contenu,
                                     std::size_t limite);
 
+// Why the file at `chemin` was not read (`resultat` anything but Lu), in French, found by
+// looking at it again: "aucun fichier ou dossier de ce nom", "c'est un dossier", "c'est un
+// tube", "permission refusée", "il dépasse 1048576 octets" (`limite`)...
+std::string RaisonLecture(const std::string& chemin, TResultatLecture resultat, std::size_t limite);
+
 // A file as a TLecturesFigees read it.
 struct TFichierFige {
     TResultatLecture Ouverture = TResultatLecture::Refuse; // Lu, or why it could not be read

@@ -42,6 +42,10 @@ struct TPaletteCube {
 } // namespace
 
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
+    EcrireFichierSur(chemin, OctetsBMP(image, chemin));
+}
+
+std::string OctetsBMP(const TBitmap& image, const std::string& chemin) {
     const int l = image.Width(), h = image.Height();
     const std::size_t pasLigne = (static_cast<std::size_t>(l) * 3 + 3) & ~std::size_t{3};
     const std::size_t tailleDonnees = pasLigne * static_cast<std::size_t>(h);
@@ -71,8 +75,7 @@ void EnregistrerBMP(const TBitmap& image, const std::string& chemin) {
             *dst++ = c & 0xFF;
         }
     }
-
-    EcrireFichierSur(chemin, f.data(), f.size());
+    return std::string(f.begin(), f.end());
 }
 
 void EnregistrerGIF(const TBitmap& image, const std::string& chemin) {

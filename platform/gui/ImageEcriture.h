@@ -15,6 +15,9 @@
 
 // 24 bits a pixel, 40-byte header, rows bottom-up: the colours are kept exactly.
 void EnregistrerBMP(const TBitmap& image, const std::string& chemin);
+// The bytes of that BMP file, for a file written some other way (`chemin` names it in the
+// error).
+std::string OctetsBMP(const TBitmap& image, const std::string& chemin);
 
 // Lossless PNG (24 bits a pixel): the colours are kept exactly.
 void EnregistrerPNG(const TBitmap& image, const std::string& chemin);

@@ -1,4 +1,5 @@
-// The real message boxes: the plain box with "OK", the error box with one "Annuler".
+// The real message boxes: the plain box with "OK", the error box with one "Annuler", the
+// warning with one "OK", and the questions.
 #include "BoiteMessageQt.h"
 
 #include "ConversionsQt.h"
@@ -45,6 +46,11 @@ void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& t
         boite.setWindowTitle(QStringLiteral("Erreur"));
         boite.setIcon(QMessageBox::Critical);
         boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        break;
+    case TGenreMessage::Avertissement:
+        boite.setWindowTitle(QStringLiteral("Virolac"));
+        boite.setIcon(QMessageBox::Warning);
+        boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
     case TGenreMessage::ErreurNonTraitee:
         boite.setWindowTitle(QStringLiteral("Virolac"));

@@ -490,24 +490,30 @@ class TestAtelier : public QObject {
         QTest::addColumn<QString>("nom");
         QTest::addColumn<int>("nomRefuse");
         QTest::addColumn<QString>("message");
+        // A name refused is a warning with "OK", the dialog coming back; the rest are errors.
+        QTest::addColumn<int>("genre");
         QTest::newRow("sans départ")
             << false << "anneau" << 0
             << "Aucun départ placé : choisissez « Piste > Départs » et cliquez sur la route où "
-               "les voitures partent.";
+               "les voitures partent."
+            << int(TGenreMessage::Erreur);
         QTest::newRow("point dans le nom")
             << true << "v2.0" << 1
             << "Le nom de piste « v2.0 » ne peut contenir ni « . », ni « ; », ni « \\ » : le "
-               "jeu lirait mal la piste.";
+               "jeu lirait mal la piste."
+            << int(TGenreMessage::Avertissement);
         QTest::newRow("départs hors de la route")
             << true << "anneau" << 0
             << "Pas assez de route autour des départs placés pour y mettre les autres : placez "
-               "les départs sur la route (« Route »).";
+               "les départs sur la route (« Route »)."
+            << int(TGenreMessage::Erreur);
     }
     void pisteRefuseeAvantEcriture() {
         QFETCH(bool, departs);
         QFETCH(QString, nom);
         QFETCH(int, nomRefuse);
         QFETCH(QString, message);
+        QFETCH(int, genre);
         form->PreparerDessin();
         if (departs) {
             form->Departs1->trigger();
@@ -518,7 +524,7 @@ class TestAtelier : public QObject {
         piste->suivantes = {dossier->filePath(nom).toStdString()};
         form->EnregistrerPiste1->trigger();
         QCOMPARE(boite->messages.size(), std::size_t{1});
-        QCOMPARE(boite->messages[0].genre, TGenreMessage::Erreur);
+        QCOMPARE(int(boite->messages[0].genre), genre);
         QCOMPARE(QString::fromStdString(boite->messages[0].texte), message);
         QCOMPARE(piste->appels, departs ? 1 + nomRefuse : 0);
         // A name refused comes back in the dialog as typed, to be corrected there.

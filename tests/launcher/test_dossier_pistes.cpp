@@ -13,6 +13,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -214,18 +215,104 @@ TEST_F(DossierPistes, SansPistesFourniesLeDossierEstCreeVide) {
 }
 
 TEST_F(DossierPistes, UnFichierBarreLeChemin) {
-    // A file where the folder or one of its parents should be.
-    for (const fs::path& fichier : {dossier_, dossier_.parent_path()}) {
-        fs::remove_all(racine_ / "donnees");
-        Ecrire(fichier, "pas un dossier");
-        try {
-            PreparerDossierPistes(dossier_, fournies_);
-            ADD_FAILURE() << "aucune erreur pour " << fichier;
-        } catch (const std::runtime_error& e) {
-            const std::string debut =
-                "Impossible de créer le dossier des pistes « " + dossier_.string() + " » : ";
-            EXPECT_EQ(std::string(e.what()).substr(0, debut.size()), debut) << e.what();
+    // A file or a pipe where the folder or one of its parents should be: said in French.
+    for (const bool tube : {false, true})
+        for (const fs::path& pris : {dossier_, dossier_.parent_path()}) {
+            SCOPED_TRACE(pris.string() + (tube ? " (tube)" : ""));
+            fs::remove_all(racine_ / "donnees");
+            fs::create_directories(pris.parent_path());
+            if (tube)
+                ASSERT_EQ(::mkfifo(pris.c_str(), 0644), 0);
+            else
+                Ecrire(pris, "pas un dossier");
+            const std::string avant = EtatEntree(pris);
+            try {
+                PreparerDossierPistes(dossier_, fournies_);
+                ADD_FAILURE() << "aucune erreur";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()), "Impossible de créer le dossier des pistes « " +
+                                                     dossier_.string() +
+                                                     " » : n'est pas un dossier");
+            }
+            EXPECT_EQ(EtatEntree(pris), avant);
         }
+}
+
+// The list is the user's to edit: a rewrite adds the tracks copied at its end and keeps
+// every other line (comments, a name written twice, the order, the line endings).
+TEST_F(DossierPistes, LaListeGardeCeQueLUtilisateurAEcrit) {
+    struct Cas {
+        const char* quoi;
+        std::string avant, apres;
+    };
+    const std::vector<Cas> cas = {
+        {"commentaires et doublons", "# mes pistes\nlac.CIR\n# encore\nlac.CIR\n\n",
+         "# mes pistes\nlac.CIR\n# encore\nlac.CIR\n\novale.pcr\n"},
+        {"fins de ligne CR LF", "# à moi\r\nlac.CIR\r\n", "# à moi\r\nlac.CIR\r\novale.pcr\r\n"},
+        {"sans fin de ligne", "lac.CIR", "lac.CIR\novale.pcr\n"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all(racine_ / "donnees");
+        Ecrire(RegistrePistesFournies(dossier_), c.avant);
+        const TPreparationPistes p = PreparerDossierPistes(dossier_, fournies_);
+        EXPECT_EQ(p.Copies,
+                  (std::vector<std::string>{"ovale.bmp", "ovale_zones.gif", "ovale.pcr"}));
+        EXPECT_TRUE(p.Avertissements.empty());
+        EXPECT_EQ(Lire(RegistrePistesFournies(dossier_)), c.apres);
+        // Nothing to copy: the list is not written again.
+        PreparerDossierPistes(dossier_, fournies_);
+        EXPECT_EQ(Lire(RegistrePistesFournies(dossier_)), c.apres);
+    }
+}
+
+// A list kept elsewhere behind a link: the link stays, the file it leads to gets the line.
+TEST_F(DossierPistes, LaListeDerriereUnLienResteUnLien) {
+    Ecrire(racine_ / "ailleurs" / "liste", "# ma liste\nlac.CIR\n");
+    fs::create_directories(dossier_.parent_path());
+    fs::create_symlink("../../ailleurs/liste", RegistrePistesFournies(dossier_));
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies.size(), 3u);
+    EXPECT_TRUE(fs::is_symlink(RegistrePistesFournies(dossier_)));
+    EXPECT_EQ(fs::read_symlink(RegistrePistesFournies(dossier_)), "../../ailleurs/liste");
+    EXPECT_EQ(Lire(racine_ / "ailleurs" / "liste"), "# ma liste\nlac.CIR\novale.pcr\n");
+}
+
+// A list that cannot be read (far too large, a folder, a link to nothing) is read no
+// further, stays exactly as it is, and the warning says why; the bundled tracks missing
+// from the folder come as if it were empty, and nothing of the user's is replaced.
+TEST_F(DossierPistes, UneListeIllisibleResteTelleQuelle) {
+    struct Cas {
+        const char* quoi;
+        std::function<void(const fs::path&)> faire;
+        std::string raison;
+    };
+    const std::vector<Cas> cas = {
+        {"5 Mo",
+         [](const fs::path& p) { Ecrire(p, "# " + std::string(5 << 20, 'x') + "\nlac.CIR\n"); },
+         "il dépasse 1048576 octets"},
+        {"dossier", [](const fs::path& p) { fs::create_directories(p); }, "c'est un dossier"},
+        {"lien vers rien", [](const fs::path& p) { fs::create_symlink("absente", p); },
+         "c'est un lien symbolique qui ne mène à rien"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        fs::remove_all(racine_ / "donnees");
+        fs::create_directories(dossier_);
+        Ecrire(dossier_ / "lac.bmp", "mon lac");
+        const fs::path liste = RegistrePistesFournies(dossier_);
+        c.faire(liste);
+        const std::string avant = EtatEntree(liste);
+        const TPreparationPistes p = PreparerDossierPistes(dossier_, fournies_);
+        ASSERT_EQ(p.Avertissements.size(), 1u);
+        EXPECT_EQ(p.Avertissements[0], "La liste des pistes fournies « " + liste.string() +
+                                           " » n'a pas pu être lue (" + c.raison +
+                                           ") : elle reste telle quelle, et les pistes fournies "
+                                           "absentes du dossier des pistes y sont copiées.");
+        EXPECT_EQ(p.Copies, (std::vector<std::string>{"lac.CIR", "ovale.bmp", "ovale_zones.gif",
+                                                      "ovale.pcr"}));
+        EXPECT_EQ(Lire(dossier_ / "lac.bmp"), "mon lac");
+        EXPECT_EQ(EtatEntree(liste), avant);
+        EXPECT_FALSE(fs::exists(dossier_.parent_path() / "absente"));
     }
 }
 
@@ -266,4 +353,41 @@ TEST_F(DossierPistes, EntrerDepuisLeMenu) {
         EntrerDossierPistesUtilisateur(fournies_).find("Impossible de créer le dossier des pistes"),
         std::string::npos);
     EXPECT_EQ(fs::current_path(), avant);
+}
+
+// A list that cannot be written: the reason, in French, in the message (as another user:
+// root may write anywhere).
+TEST_F(DossierPistes, UneListeQuiNePeutEtreEcriteDitPourquoi) {
+    fs::create_directories(dossier_);
+    fs::permissions(dossier_, fs::perms(0777));
+    fs::permissions(dossier_.parent_path(), fs::perms(0555));
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        std::string message = "aucune erreur";
+        try {
+            PreparerDossierPistes(dossier_, fournies_);
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        ::_exit(::write(tube[1], message.data(), message.size()) < 0 ? 4 : 0);
+    }
+    ::close(tube[1]);
+    std::string message;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        message.append(tampon, static_cast<std::size_t>(n));
+    ::close(tube[0]);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    fs::permissions(dossier_.parent_path(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    const std::string liste = RegistrePistesFournies(dossier_).string();
+    EXPECT_EQ(message, "Impossible d'écrire la liste des pistes fournies « " + liste + " » : « " +
+                           liste + " » ne peut pas être écrit dans le dossier « " +
+                           dossier_.parent_path().string() + " » : permission refusée");
 }
