@@ -98,6 +98,7 @@ std::string TexteFichierPiste(const TDescriptionPiste& piste, const TPisteDessin
     };
     ligne("; " + piste.nom + " : " + piste.commentaire);
     ligne("; Niveau : " + piste.niveau);
+    ligne(LignePar(piste.par));
     ligne("; Produit par virolac-generateur-pistes : modifier le générateur, pas ce fichier.");
     ligne("nom " + piste.nom);
     ligne("image " + NomImage(piste));

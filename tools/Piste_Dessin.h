@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Course_FichePiste.h"
 #include "Piste_Geometrie.h"
 #include "Point.h"
 
@@ -123,6 +124,7 @@ struct TDescriptionPiste {
     std::string nom;                   // the "nom" line
     std::string commentaire;           // first comment line of the track file
     std::string niveau;                // "facile", "moyen" or "difficile"
+    TParPiste par;                     // the checker's, from start slot 1
     std::vector<TVecteur> controles;   // centre line, in driving order
     double demiLargeur = 40.0;         // half the road's width
     double verge = 22.0;               // grass between the road and the barrier

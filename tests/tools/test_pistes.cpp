@@ -1,6 +1,7 @@
 // The bundled tracks: each loads without a message, fits its zone map, and a lap can be driven.
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
+#include "Course_FichePiste.h"
 #include "Course_Moteur.h"
 #include "PistesFournies.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <queue>
@@ -380,6 +382,26 @@ TEST(LesPistesFournies, QuatrePistesParNiveau) {
     }
     EXPECT_EQ(parNiveau,
               (std::map<std::string, int>{{"difficile", 4}, {"facile", 4}, {"moyen", 4}}));
+}
+
+// Each file presents itself as the launcher shows it: a description, its grade and the
+// checker's par from slot 1, in a line that reads back.
+TEST(LesPistesFournies, ChaquePisteDitSonNiveauEtSonPar) {
+    for (const TPisteFournieNiveau& p : PistesFournies) {
+        std::ifstream f(fs::path(DOSSIER_PISTES) / p.fichier, std::ios::binary);
+        const std::string contenu((std::istreambuf_iterator<char>(f)),
+                                  std::istreambuf_iterator<char>());
+        const TFichePiste fiche = LireFichePiste(contenu);
+        EXPECT_EQ(fiche.Niveau, p.niveau) << p.fichier;
+        EXPECT_FALSE(fiche.Description.empty()) << p.fichier;
+        ASSERT_TRUE(fiche.Par) << p.fichier << " has no par line";
+        EXPECT_EQ(fiche.Par->Depart, 1) << p.fichier;
+        // A lap of these boards takes a few dozen moves.
+        EXPECT_GE(fiche.Par->Coups, 20) << p.fichier;
+        EXPECT_LE(fiche.Par->Coups, 80) << p.fichier;
+        EXPECT_NE(contenu.find("\r\n" + LignePar(*fiche.Par) + "\r\n"), std::string::npos)
+            << p.fichier;
+    }
 }
 
 // The figure of eight crosses itself on a bridge, but in the zone map the two roads are one:
