@@ -469,7 +469,9 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
     // An older check would only delay this one, and its result would not be shown.
     if (arretVerification_) *arretVerification_ = true;
     arretVerification_ = std::make_shared<std::atomic<bool>>(false);
-    fils_.start([this, fichier, numero, options = optionsVerification_,
+    // The track file as written: the par found is added to it only if it is still that one.
+    const auto ecrite = IdentiteFichier(fichier);
+    fils_.start([this, fichier, numero, ecrite, options = optionsVerification_,
                  arret = arretVerification_]() mutable {
         options.Recherche.Arret = arret.get();
         auto rapport = std::make_shared<TRapportCircuit>();
@@ -481,9 +483,12 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
         }
         QMetaObject::invokeMethod(
             this,
-            [this, rapport, numero] {
-                if (numero == verificationsLancees_ && verification_)
-                    verification_->Afficher(*rapport);
+            [this, rapport, numero, fichier, ecrite] {
+                if (numero != verificationsLancees_ || !verification_) return;
+                verification_->Afficher(*rapport);
+                const auto par = ParVerifie(*rapport);
+                if (par && ecrite)
+                    ExecuterGarde([&] { EcrireParDansLaPiste(fichier, *ecrite, *par); });
             },
             Qt::QueuedConnection);
     });

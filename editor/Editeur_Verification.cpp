@@ -3,6 +3,8 @@
 
 #include "BoiteMessage.h"
 #include "ConversionsQt.h"
+#include "Course_ChargementCircuit.h"
+#include "EcritureSure.h"
 #include "Editeur_Piste.h"
 #include "Verifier_Sortie.h"
 
@@ -95,6 +97,25 @@ std::vector<TPoint> LieuxContournables(const TRapportCircuit& rapport) {
     for (const TContournement& c : rapport.Contournements)
         if (c.Lieu && dits.insert(c.Checkpoint).second) lieux.push_back(*c.Lieu);
     return lieux;
+}
+
+std::optional<TParPiste> ParVerifie(const TRapportCircuit& rapport) {
+    if (!rapport.Par || rapport.Nombre(TGravite::Erreur) > 0) return std::nullopt;
+    return TParPiste{*rapport.Par, 1, rapport.ParProuve};
+}
+
+bool EcrireParDansLaPiste(const std::string& chemin, const TIdentiteFichier& verifie,
+                          const TParPiste& par) {
+    std::string contenu;
+    TFichierLecture fichier(chemin);
+    if (fichier.Identite() != verifie ||
+        fichier.LireJusque(contenu, TailleMaxCircuit) != TResultatLecture::Lu)
+        return false;
+    if (LireFichePiste(contenu).Par) return false;
+    // At the end, so that the lines the check's findings name stay where they were.
+    if (!contenu.empty() && contenu.back() != '\n') contenu += "\r\n";
+    EcrireFichierSur(chemin, contenu + LignePar(par) + "\r\n");
+    return true;
 }
 
 TDialogueVerificationPiste::TDialogueVerificationPiste(QWidget* parent) : QDialog(parent) {

@@ -1,11 +1,14 @@
 // The dialog that shows the check of a track just written, with the button that tries it.
 #pragma once
 
+#include "Course_FichePiste.h"
+#include "Fichiers.h"
 #include "VerifierCircuit.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,15 @@ std::vector<std::string> LignesVerification(const TRapportCircuit& rapport);
 std::string NeuviemePlateau(TPoint p);
 // Where a car gets past a checkpoint, one point a checkpoint, for the drawing to mark.
 std::vector<TPoint> LieuxContournables(const TRapportCircuit& rapport);
+
+// The par that a check found from start slot 1, for a track without errors.
+std::optional<TParPiste> ParVerifie(const TRapportCircuit& rapport);
+// Writes the par at the end of the track file `chemin`, as its comment line, when the file
+// is still the one the check read (`verifie`, its identity then) and states no par yet:
+// only that line is added. Whether it was written; throws EFCreateError when the write
+// fails.
+bool EcrireParDansLaPiste(const std::string& chemin, const TIdentiteFichier& verifie,
+                          const TParPiste& par);
 
 class TDialogueVerificationPiste : public QDialog {
     Q_OBJECT

@@ -9,20 +9,19 @@
 #include "DialogueJoueurs.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,8 +31,12 @@
 
 namespace {
 
-// The board's picture in a track's tooltip: a quarter of its size.
-constexpr int LargeurApercu = 160, HauteurApercu = 120;
+// How the two counts make a race, on both of their fields.
+const QString AideJoueursOrdinateurs = QStringLiteral(
+    "« Joueur(s) » compte toutes les voitures de la course, ordinateurs compris ; "
+    "« Ordinateur(s) » dit combien d'entre elles l'ordinateur conduit : les dernières à "
+    "jouer.\nAinsi, 3 joueurs dont 1 ordinateur : deux personnes et un ordinateur, qui joue "
+    "en dernier.");
 
 } // namespace
 
@@ -60,6 +63,10 @@ TChampsCourse CreerChampsCourse(QWidget* parent, int joueurs) {
     c.NbOrdinateurs = new TSpinEditNombre(parent);
     c.NbOrdinateurs->setRange(0, 8);
     c.NbOrdinateurs->setValue(0);
+    for (QWidget* champ :
+         {static_cast<QWidget*>(c.NbJoueurs), static_cast<QWidget*>(c.Label2),
+          static_cast<QWidget*>(c.NbOrdinateurs), static_cast<QWidget*>(c.LabelOrdinateurs)})
+        champ->setToolTip(AideJoueursOrdinateurs);
     c.Niveau = new QComboBox(parent);
     c.Niveau->addItems(
         {QStringLiteral("Débutant"), QStringLiteral("Pilote"), QStringLiteral("Champion")});
@@ -111,7 +118,8 @@ TDialogueEssai::TDialogueEssai(QWidget* parent, const std::string& fichier)
 TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      editeur_(editeur), dossier_(DossierCourant()) {
+      editeur_(editeur), dossier_(DossierCourant()),
+      infobulles_(std::make_unique<TInfobullesPistes>()) {
     setWindowTitle(QStringLiteral("Virolac"));
     setFixedSize(165, 504);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -345,34 +353,41 @@ void TCourseDemarreur::CircuitEcrit(const std::string& dossier, const std::strin
 }
 
 QString TCourseDemarreur::InfobulleCircuit(const std::string& fichier) const {
-    const TApercuPiste apercu = LireApercuPiste(dossier_, fichier);
-    if (!apercu.Lisible) return QStringLiteral("Piste illisible");
-    QString texte = apercu.Nom.empty() ? QStringLiteral("<i>Piste sans nom</i>")
-                                       : QStringLiteral("<b>") +
-                                             QString::fromStdString(apercu.Nom).toHtmlEscaped() +
-                                             QStringLiteral("</b>");
-    if (!apercu.Image) return texte + QStringLiteral("<br>Image illisible");
-    const TBitmap& b = *apercu.Image;
-    const QImage plateau(reinterpret_cast<const uchar*>(b.Ligne(0)), b.Width(), b.Height(),
-                         b.Width() * 4, QImage::Format_RGBX8888);
-    QByteArray png;
-    QBuffer tampon(&png);
-    tampon.open(QIODevice::WriteOnly);
-    plateau.scaled(LargeurApercu, HauteurApercu, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .save(&tampon, "PNG");
-    return texte + QStringLiteral("<br><img src=\"data:image/png;base64,") +
-           QString::fromLatin1(png.toBase64()) + QStringLiteral("\">");
+    return TexteInfobullePiste(dossier_, fichier);
+}
+
+void TCourseDemarreur::MontrerInfobulle(const QByteArray& fichier, const QString& texte) {
+    for (int i = 0; i < Circuits->count(); ++i) {
+        QListWidgetItem* entree = Circuits->item(i);
+        if (entree->data(Qt::UserRole).toByteArray() != fichier) continue;
+        entree->setToolTip(texte);
+        const QRect zone = Circuits->visualItemRect(entree);
+        QToolTip::showText(Circuits->viewport()->mapToGlobal(zone.center()), texte,
+                           Circuits->viewport(), zone);
+        return;
+    }
 }
 
 bool TCourseDemarreur::eventFilter(QObject* objet, QEvent* evenement) {
-    // The tooltip is made when it is asked for, from the file as it is then.
+    // The tooltip is made when it is asked for, from the file as it is then, on a thread of
+    // its own: "…" until it is ready, and only the last track asked for is shown.
     if (objet == Circuits->viewport() && evenement->type() == QEvent::ToolTip) {
         const auto* aide = static_cast<QHelpEvent*>(evenement);
-        if (QListWidgetItem* entree = Circuits->itemAt(aide->pos()))
-            ExecuterGarde([&] {
-                entree->setToolTip(
-                    InfobulleCircuit(entree->data(Qt::UserRole).toByteArray().toStdString()));
-            });
+        QListWidgetItem* entree = Circuits->itemAt(aide->pos());
+        if (!entree) return QWidget::eventFilter(objet, evenement);
+        const QByteArray fichier = entree->data(Qt::UserRole).toByteArray();
+        const std::uint64_t numero = ++infobullesDemandees_;
+        MontrerInfobulle(fichier, InfobulleEnLecture);
+        infobulles_->Demander(dossier_, fichier.toStdString(),
+                              [this, numero, fichier](const QString& texte) {
+                                  // Shown again only while its "…" is: not once the pointer
+                                  // has left it, nor over a later track's.
+                                  if (numero != infobullesDemandees_) return;
+                                  const bool attendue = QToolTip::isVisible() &&
+                                                        QToolTip::text() == InfobulleEnLecture;
+                                  if (attendue) MontrerInfobulle(fichier, texte);
+                              });
+        return true;
     }
     return QWidget::eventFilter(objet, evenement);
 }

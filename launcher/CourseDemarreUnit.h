@@ -3,6 +3,7 @@
 
 #include "Course_Classement.h"
 #include "DialogueJoueurs.h"
+#include "InfobullesPistes.h"
 #include "JoueursCourse.h"
 
 #include <QDialog>
@@ -105,8 +106,11 @@ class TCourseDemarreur : public QWidget {
     // A track file that the editor has just written: listed, if it is in the launcher's
     // folder and not yet there, and selected. Otherwise the list and its selection stay.
     void CircuitEcrit(const std::string& dossier, const std::string& fichier);
-    // The tooltip of a listed track: its name and a small picture of its board (rich text).
+    // The tooltip of a listed track: its name, a small picture of its board, its grade, par
+    // and description (rich text), read on the calling thread. Resting on an entry reads
+    // it through Infobulles(), off this window's thread.
     QString InfobulleCircuit(const std::string& fichier) const;
+    TInfobullesPistes& Infobulles() const { return *infobulles_; }
 
     // "Joueurs…": the players' dialog (TDialogueJoueurs), modal to the launcher; OK sets
     // the rows, and the shortcuts from them.
@@ -145,4 +149,8 @@ class TCourseDemarreur : public QWidget {
     QPointer<TDialogueEssai> essai_;
     std::string dossier_;
     std::vector<TCourseMain*> courses_;
+    std::unique_ptr<TInfobullesPistes> infobulles_;
+    std::uint64_t infobullesDemandees_ = 0;
+    // Shows `texte` as the tooltip of the entry of `fichier`, if it is still listed.
+    void MontrerInfobulle(const QByteArray& fichier, const QString& texte);
 };

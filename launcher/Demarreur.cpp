@@ -3,6 +3,7 @@
 
 #include "Course_ChargementCircuit.h"
 #include "Erreurs.h"
+#include "Fichiers.h"
 #include "Texte.h"
 
 #include <algorithm>
@@ -54,9 +55,12 @@ std::size_t PlaceDansLaListe(const std::vector<std::string>& noms, const std::st
 
 TApercuPiste LireApercuPiste(const std::string& dossier, const std::string& fichier) {
     TApercuPiste apercu;
+    const std::string chemin = (fs::path(dossier) / fichier).string();
+    // Looked at before it is opened: a file the loader would refuse for its size is not read.
+    const auto identite = IdentiteFichier(chemin);
+    if (!identite || identite->Taille > TailleMaxCircuit) return apercu;
     std::string contenu;
-    if (LireFichierBinaire((fs::path(dossier) / fichier).string(), contenu, TailleMaxCircuit) !=
-        TResultatLecture::Lu)
+    if (LireFichierBinaire(chemin, contenu, TailleMaxCircuit) != TResultatLecture::Lu)
         return apercu;
     apercu.Lisible = true;
     std::string nom, image;
@@ -66,19 +70,48 @@ TApercuPiste LireApercuPiste(const std::string& dossier, const std::string& fich
         if (cle == "nom") nom = TexteApresDernier("nom ", ligne);
         if (cle == "image") image = TexteApresDernier("image ", ligne);
     });
-    apercu.Nom = TexteDepuisOctets(nom);
+    apercu.Nom = CouperTexte(TexteDepuisOctets(nom), LongueurNomApercu);
+    apercu.Fiche = LireFichePiste(contenu);
     // The game's rule: the text after the first "." of the name as written decides.
     const std::string extension = MajusculesAscii(TexteApres(".", image));
     if (extension != "BMP" && extension != "GIF") return apercu;
     try {
         TLecteurImages lecteur;
-        const std::string chemin = dossier.empty() ? image : dossier + "/" + image;
-        const TImageCircuit lue = lecteur.Lire(chemin, extension == "GIF");
+        const TImageCircuit lue =
+            lecteur.Lire(dossier.empty() ? image : dossier + "/" + image, extension == "GIF");
         if (FormatCorrect(lue.Bitmap.get())) apercu.Image = lue.Bitmap;
     } catch (const std::exception&) {
         // An image that cannot be read: the name alone.
     }
     return apercu;
+}
+
+std::string CouperTexte(std::string_view texte, std::size_t caracteres) {
+    std::size_t vus = 0;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        // A character starts at every byte that does not continue a UTF-8 sequence.
+        if ((static_cast<unsigned char>(texte[i]) & 0xC0) == 0x80) continue;
+        if (vus++ == caracteres) return std::string(texte.substr(0, i)) + "…";
+    }
+    return std::string(texte);
+}
+
+std::string LigneFiche(const TFichePiste& fiche) {
+    std::vector<std::string> parties;
+    if (!fiche.Niveau.empty()) {
+        std::string niveau = CouperTexte(fiche.Niveau, 30);
+        // "facile" reads "Facile"; a grade in another alphabet stays as written.
+        if (niveau[0] >= 'a' && niveau[0] <= 'z') niveau[0] = static_cast<char>(niveau[0] - 32);
+        parties.push_back(niveau);
+    }
+    if (fiche.Par)
+        parties.push_back("par " + std::to_string(fiche.Par->Coups) + " coups" +
+                          (fiche.Par->Prouve ? ", prouvé" : ""));
+    if (!fiche.Description.empty()) parties.push_back(CouperTexte(fiche.Description, 120));
+    std::string ligne;
+    for (const std::string& partie : parties)
+        ligne += (ligne.empty() ? "" : " · ") + partie;
+    return ligne;
 }
 
 std::optional<std::string> CircuitChoisi(const std::vector<std::string>& circuits, int selection) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Course_FichePiste.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The bare names of the regular files of `dossier` whose extension is .pcr or .cir (letter
@@ -20,13 +22,22 @@ std::size_t PlaceDansLaListe(const std::vector<std::string>& noms, const std::st
 // What the list shows of a track when the pointer rests on it.
 struct TApercuPiste {
     bool Lisible = false;           // the track file could be read
-    std::string Nom;                // its last "nom" line's text, as UTF-8
+    std::string Nom;                // its last "nom" line's text, as UTF-8, cut (CouperTexte)
     std::shared_ptr<TBitmap> Image; // its picture, none when it cannot be read
+    TFichePiste Fiche;              // its description, grade and par
 };
+// The most characters of a name that a tooltip shows.
+constexpr std::size_t LongueurNomApercu = 80;
 // Reads the name and the picture of the track file `fichier` of `dossier` as the game reads
 // them (the last "nom" and "image" lines, the picture named relative to the track file),
-// without a message box and within the game's bounds on files and images.
+// without a message box and within the game's bounds on files and images: a file that is
+// not regular or is larger than the loader takes is not opened. Safe on any thread.
 TApercuPiste LireApercuPiste(const std::string& dossier, const std::string& fichier);
+// The first `caracteres` characters of UTF-8 text and "…" when there were more.
+std::string CouperTexte(std::string_view texte, std::size_t caracteres);
+// "Facile · par 33 coups · circuit facile pour débuter": what the fiche holds, as UTF-8;
+// empty when it holds nothing.
+std::string LigneFiche(const TFichePiste& fiche);
 
 // The name to start: the selected entry if any, else the first; none for an empty list.
 std::optional<std::string> CircuitChoisi(const std::vector<std::string>& circuits, int selection);

@@ -3,6 +3,7 @@
 #include "BoiteMessage.h"
 #include "Course_ChargementCircuit.h"
 #include "Course_Editeur.h"
+#include "Course_FichePiste.h"
 #include "EditeurPilote.h"
 #include "Editeur_Piste.h"
 #include "Editeur_Verification.h"
@@ -555,6 +556,55 @@ class TestAtelier : public QObject {
         piste->suivantes = {""};
         form->EnregistrerPiste1->trigger();
         QCOMPARE(piste->offerts.back(), Chemin("mon anneau.pcr"));
+    }
+
+    // The par that the check finds is written at the end of the track file, as its comment
+    // line, and nothing else changes; a file changed since the save is left as it is.
+    void parDeLaVerificationDansLaPiste_data() {
+        QTest::addColumn<bool>("modifiee");
+        QTest::newRow("telle qu'écrite") << false;
+        QTest::newRow("modifiée depuis") << true;
+    }
+    void parDeLaVerificationDansLaPiste() {
+        QFETCH(bool, modifiee);
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.Recherche.Duree = std::chrono::seconds(4);
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau.pcr");
+        form->EnregistrerPiste1->trigger();
+        // The check answers through the event loop, which has not turned yet.
+        QFile f(dossier->filePath("anneau.pcr"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray ecrit = f.readAll();
+        f.close();
+        QVERIFY(!ecrit.contains("; Par :"));
+        if (modifiee) {
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+            f.write("; à moi\r\n");
+            f.close();
+            ecrit += "; à moi\r\n";
+        }
+        TDialogueVerificationPiste* dialogue = form->DialogueVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue->EnCours(), 60000);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray texte = f.readAll();
+        if (modifiee) {
+            QCOMPARE(texte, ecrit);
+            return;
+        }
+        // The par as the summary gives it: "par : 23 coups, au moins 12 (...)" or
+        // "par : 23 coups (optimal, prouvé en 0,4 s)".
+        const QRegularExpressionMatch m =
+            QRegularExpression("par : (\\d+) coups").match(dialogue->LabelResume->text());
+        QVERIFY2(m.hasMatch(), qPrintable(dialogue->LabelResume->text()));
+        const bool prouve = dialogue->LabelResume->text().contains("prouvé");
+        const std::string ligne = LignePar({m.captured(1).toInt(), 1, prouve});
+        QCOMPARE(texte, ecrit + QByteArray::fromStdString(ligne) + "\r\n");
+        QCOMPARE(LireFichePiste(texte.toStdString()).Par,
+                 (TParPiste{m.captured(1).toInt(), 1, prouve}));
     }
 
     // The terrain in use, named with its swatch at the right of the status bar while

@@ -431,7 +431,9 @@ class TestDemarreur : public QObject {
         QListWidgetItem* entree = d.Circuits->item(0);
         const QPoint centre = d.Circuits->visualItemRect(entree).center();
         QHelpEvent aide(QEvent::ToolTip, centre, d.Circuits->viewport()->mapToGlobal(centre));
+        d.Infobulles().Delai = std::chrono::minutes(1); // however loaded the machine
         QApplication::sendEvent(d.Circuits->viewport(), &aide);
+        QTRY_VERIFY_WITH_TIMEOUT(entree->toolTip() != QStringLiteral("…"), 60000);
         const QString texte = entree->toolTip();
         QVERIFY2(texte.startsWith(titre), qPrintable(texte.left(120)));
         QTRY_VERIFY(QToolTip::isVisible());
