@@ -356,14 +356,14 @@ QString TCourseDemarreur::InfobulleCircuit(const std::string& fichier) const {
     return TexteInfobullePiste(dossier_, fichier);
 }
 
-void TCourseDemarreur::MontrerInfobulle(const QByteArray& fichier, const QString& texte) {
+void TCourseDemarreur::MontrerInfobulle(const QByteArray& fichier, const QString& texte, QPoint ou,
+                                        bool montrer) {
     for (int i = 0; i < Circuits->count(); ++i) {
         QListWidgetItem* entree = Circuits->item(i);
         if (entree->data(Qt::UserRole).toByteArray() != fichier) continue;
         entree->setToolTip(texte);
-        const QRect zone = Circuits->visualItemRect(entree);
-        QToolTip::showText(Circuits->viewport()->mapToGlobal(zone.center()), texte,
-                           Circuits->viewport(), zone);
+        if (montrer)
+            QToolTip::showText(ou, texte, Circuits->viewport(), Circuits->visualItemRect(entree));
         return;
     }
 }
@@ -377,16 +377,16 @@ bool TCourseDemarreur::eventFilter(QObject* objet, QEvent* evenement) {
         if (!entree) return QWidget::eventFilter(objet, evenement);
         const QByteArray fichier = entree->data(Qt::UserRole).toByteArray();
         const std::uint64_t numero = ++infobullesDemandees_;
-        MontrerInfobulle(fichier, InfobulleEnLecture);
-        infobulles_->Demander(dossier_, fichier.toStdString(),
-                              [this, numero, fichier](const QString& texte) {
-                                  // Shown again only while its "…" is: not once the pointer
-                                  // has left it, nor over a later track's.
-                                  if (numero != infobullesDemandees_) return;
-                                  const bool attendue = QToolTip::isVisible() &&
-                                                        QToolTip::text() == InfobulleEnLecture;
-                                  if (attendue) MontrerInfobulle(fichier, texte);
-                              });
+        const QPoint ou = aide->globalPos();
+        MontrerInfobulle(fichier, InfobulleEnLecture(), ou, true);
+        infobulles_->Demander(
+            dossier_, fichier.toStdString(), [this, numero, fichier, ou](const QString& texte) {
+                // Shown only while its "…" is: not once the pointer has
+                // left it, nor over a later track's.
+                if (numero != infobullesDemandees_) return;
+                MontrerInfobulle(fichier, texte, ou,
+                                 QToolTip::isVisible() && QToolTip::text() == InfobulleEnLecture());
+            });
         return true;
     }
     return QWidget::eventFilter(objet, evenement);

@@ -151,6 +151,7 @@ class TCourseDemarreur : public QWidget {
     std::vector<TCourseMain*> courses_;
     std::unique_ptr<TInfobullesPistes> infobulles_;
     std::uint64_t infobullesDemandees_ = 0;
-    // Shows `texte` as the tooltip of the entry of `fichier`, if it is still listed.
-    void MontrerInfobulle(const QByteArray& fichier, const QString& texte);
+    // Makes `texte` the tooltip of the entry of `fichier`, if it is still listed, and shows
+    // it at `ou` when `montrer`.
+    void MontrerInfobulle(const QByteArray& fichier, const QString& texte, QPoint ou, bool montrer);
 };

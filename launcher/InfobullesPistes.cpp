@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -40,7 +41,7 @@ QString ImageEnLigne(const TBitmap& b) {
 
 QString TexteInfobullePiste(const std::string& dossier, const std::string& fichier) {
     const TApercuPiste apercu = LireApercuPiste(dossier, fichier);
-    if (!apercu.Lisible) return InfobulleIllisible;
+    if (!apercu.Lisible) return InfobulleIllisible();
     QString texte = apercu.Nom.empty()
                         ? QStringLiteral("<i>Piste sans nom</i>")
                         : QStringLiteral("<b>") + Html(apercu.Nom) + QStringLiteral("</b>");
@@ -55,7 +56,9 @@ QString TexteInfobullePiste(const std::string& dossier, const std::string& fichi
 // lock keeps the object from going while an answer is being posted to it.
 struct TInfobullesPistes::TCanal {
     std::mutex Verrou;
+    std::condition_variable Fin;
     TInfobullesPistes* Destinataire = nullptr;
+    int Fils = 0; // read threads not ended
 };
 
 // One request, answered once, by its read or by its delay.
@@ -75,15 +78,16 @@ TInfobullesPistes::TInfobullesPistes(QObject* parent)
 }
 
 TInfobullesPistes::~TInfobullesPistes() {
-    const std::lock_guard<std::mutex> verrou(canal_->Verrou);
+    std::unique_lock<std::mutex> verrou(canal_->Verrou);
     canal_->Destinataire = nullptr;
+    canal_->Fin.wait_for(verrou, AttenteFin, [this] { return canal_->Fils == 0; });
 }
 
 void TInfobullesPistes::Demander(const std::string& dossier, const std::string& fichier,
                                  std::function<void(const QString&)> pret) {
     auto attente = std::make_shared<TAttente>();
     attente->Pret = std::move(pret);
-    QTimer::singleShot(Delai, this, [attente] { attente->Repondre(InfobulleIllisible); });
+    QTimer::singleShot(Delai, this, [attente] { attente->Repondre(InfobulleIllisible()); });
 
     const std::string cle = dossier + '\0' + fichier;
     if (const auto deja = enCours_.find(cle); deja != enCours_.end()) {
@@ -92,13 +96,17 @@ void TInfobullesPistes::Demander(const std::string& dossier, const std::string& 
     }
     // Reads stuck on a file system that does not answer are not added to without end.
     if (enCours_.size() >= LecturesMax) return;
+    {
+        const std::lock_guard<std::mutex> verrou(canal_->Verrou);
+        ++canal_->Fils;
+    }
     try {
         std::thread([canal = canal_, lecture = lecture_, dossier, fichier, cle] {
             QString texte;
             try {
                 texte = lecture(dossier, fichier);
             } catch (const std::exception&) {
-                texte = InfobulleIllisible;
+                texte = InfobulleIllisible();
             }
             const std::lock_guard<std::mutex> verrou(canal->Verrou);
             if (TInfobullesPistes* destinataire = canal->Destinataire)
@@ -108,8 +116,12 @@ void TInfobullesPistes::Demander(const std::string& dossier, const std::string& 
                         destinataire->Recu(cle, texte);
                     },
                     Qt::QueuedConnection);
+            --canal->Fils;
+            canal->Fin.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        const std::lock_guard<std::mutex> verrou(canal_->Verrou);
+        --canal_->Fils;
         return; // no thread to be had: the delay answers
     }
     enCours_[cle].push_back(attente);

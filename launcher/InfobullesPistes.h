@@ -18,14 +18,20 @@
 // cannot be read. It reads the files on the calling thread, and is safe on any thread.
 QString TexteInfobullePiste(const std::string& dossier, const std::string& fichier);
 
-// What a tooltip shows while it is read.
-inline const QString InfobulleEnLecture = QStringLiteral("…");
-inline const QString InfobulleIllisible = QStringLiteral("Piste illisible");
+// What a tooltip shows while it is read, and for a track that cannot be read. Static text,
+// which a read thread still running as the process ends may return safely.
+inline QString InfobulleEnLecture() {
+    return QStringLiteral("…");
+}
+inline QString InfobulleIllisible() {
+    return QStringLiteral("Piste illisible");
+}
 
 // Makes the tooltips of tracks off the user-interface thread: a file system that does not
 // answer never holds the window up. Each read runs on a thread that is let go, never
 // joined: one stuck in a read ends with the process, and what it finds afterwards is
-// dropped, even once this object is gone.
+// dropped, even once this object is gone. Going, this object gives the reads in flight a
+// moment (AttenteFin) to end, so that a read just begun does not outlive the program.
 class TInfobullesPistes : public QObject {
     Q_OBJECT
   public:
@@ -42,6 +48,7 @@ class TInfobullesPistes : public QObject {
     void DefinirLecture(TLecture lecture) { lecture_ = std::move(lecture); }
     // The most reads in flight: past it, a new track waits for nothing and is unreadable.
     static constexpr std::size_t LecturesMax = 8;
+    static constexpr std::chrono::milliseconds AttenteFin{200};
 
     // Reads the tooltip of `fichier` of `dossier`; `pret` gets its text on this object's
     // thread, once: when it is read, or InfobulleIllisible after Delai. A track whose read is
