@@ -33,10 +33,11 @@ namespace {
 
 // How the two counts make a race, on both of their fields.
 const QString AideJoueursOrdinateurs = QStringLiteral(
-    "« Joueur(s) » compte toutes les voitures de la course, ordinateurs compris ; "
-    "« Ordinateur(s) » dit combien d'entre elles l'ordinateur conduit : les dernières à "
-    "jouer.\nAinsi, 3 joueurs dont 1 ordinateur : deux personnes et un ordinateur, qui joue "
-    "en dernier.");
+    "« Joueur(s) » compte toutes les voitures, ordinateurs compris ;\n"
+    "« Ordinateur(s) » dit combien d'entre elles l'ordinateur conduit :\n"
+    "ce sont les dernières à jouer.\n"
+    "Ainsi, 3 joueurs dont 1 ordinateur : deux personnes et un ordinateur, qui joue en "
+    "dernier.");
 
 } // namespace
 
