@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -105,7 +104,7 @@ void TInfobullesPistes::Demander(const std::string& dossier, const std::string& 
             QString texte;
             try {
                 texte = lecture(dossier, fichier);
-            } catch (const std::exception&) {
+            } catch (...) {
                 texte = InfobulleIllisible();
             }
             const std::lock_guard<std::mutex> verrou(canal->Verrou);
