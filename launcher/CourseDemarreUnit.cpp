@@ -38,6 +38,10 @@ const QString AideJoueursOrdinateurs = QStringLiteral(
     "ce sont les dernières à jouer.\n"
     "Ainsi, 3 joueurs dont 1 ordinateur : deux personnes et un ordinateur, qui joue en "
     "dernier.");
+// The launcher's own, which also sets each car one by one.
+const QString AideJoueursDuLanceur =
+    AideJoueursOrdinateurs +
+    QStringLiteral("\n« Joueurs… » règle chaque voiture une à une : son nom, son conducteur.");
 
 } // namespace
 
@@ -158,6 +162,10 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     NbTours->setGeometry(8, 360, 89, 22);
     Joueurs = new QPushButton(QStringLiteral("Joueurs…"), this);
     Joueurs->setGeometry(8, 390, 145, 25);
+    for (QWidget* champ :
+         {static_cast<QWidget*>(NbJoueurs), static_cast<QWidget*>(Label2),
+          static_cast<QWidget*>(NbOrdinateurs), static_cast<QWidget*>(LabelOrdinateurs)})
+        champ->setToolTip(AideJoueursDuLanceur);
     // (8, 420) and (8, 450) are kept for two more buttons.
     LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
     LabelAide->move(8, 484);

@@ -237,19 +237,27 @@ class TestInfobulles : public QObject {
         QCOMPARE(LigneFiche({"", "élevé", std::nullopt}), std::string("élevé"));
     }
 
-    // Both counts tell how they make the race, in the launcher and in the trial's dialog.
+    // Both counts tell how they make the race, in the launcher and in the trial's dialog;
+    // the launcher's also name its players' dialog.
     void aideDesJoueursEtDesOrdinateurs() {
         TCourseDemarreur d;
         TDialogueEssai essai(nullptr, "p.pcr");
         const QString exemple = QStringLiteral(
             "3 joueurs dont 1 ordinateur : deux personnes et un ordinateur, qui joue en dernier");
+        const QString dialogue = QStringLiteral("« Joueurs… »");
         for (QWidget* champ :
              {static_cast<QWidget*>(d.Label2), static_cast<QWidget*>(d.NbJoueurs),
-              static_cast<QWidget*>(d.LabelOrdinateurs), static_cast<QWidget*>(d.NbOrdinateurs),
-              static_cast<QWidget*>(essai.Champs.NbJoueurs),
-              static_cast<QWidget*>(essai.Champs.NbOrdinateurs)}) {
+              static_cast<QWidget*>(d.LabelOrdinateurs), static_cast<QWidget*>(d.NbOrdinateurs)}) {
             QVERIFY2(champ->toolTip().contains(exemple), qPrintable(champ->toolTip()));
+            QVERIFY(champ->toolTip().contains(dialogue));
             QCOMPARE(champ->toolTip(), d.Label2->toolTip());
+        }
+        for (QWidget* champ : {static_cast<QWidget*>(essai.Champs.Label2),
+                               static_cast<QWidget*>(essai.Champs.NbJoueurs),
+                               static_cast<QWidget*>(essai.Champs.LabelOrdinateurs),
+                               static_cast<QWidget*>(essai.Champs.NbOrdinateurs)}) {
+            QVERIFY2(champ->toolTip().contains(exemple), qPrintable(champ->toolTip()));
+            QVERIFY(!champ->toolTip().contains(dialogue));
         }
         // Shown on hover, over the original controls left as they were.
         d.show();
