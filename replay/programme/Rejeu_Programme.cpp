@@ -74,6 +74,33 @@ std::string NomPresente(const TEnteteRejeu& entete, int k) {
     return nom;
 }
 
+TCouleur CouleurTrace(std::uint8_t joueur) {
+    return CouleurJoueur(joueur, 1);
+}
+
+// The race reduced to what its board shows (each car at its last position, the circle of the
+// player to move), drawn as DessinerPlateau draws it, without copying the positions before.
+TBitmap PlateauSeul(const TPartieCourse& partie) {
+    TPartieCourse plateau;
+    plateau.Circuit = partie.Circuit;
+    plateau.JoueurCourant = partie.JoueurCourant;
+    for (const auto& j : partie.Joueurs) {
+        auto seul = std::make_unique<TJoueurInfos>(j->DernierePosition());
+        seul->Cible = j->Cible;
+        seul->RayonCible = j->RayonCible;
+        seul->ToursEffet = j->ToursEffet;
+        seul->FacteurVitesse = j->FacteurVitesse;
+        seul->DeriveX = j->DeriveX;
+        seul->DeriveY = j->DeriveY;
+        seul->FacteurZone = j->FacteurZone;
+        seul->CheckpointsPasses = j->CheckpointsPasses;
+        seul->Tours = j->Tours;
+        plateau.Joueurs.push_back(std::move(seul));
+    }
+    DessinerPlateau(plateau);
+    return std::move(*plateau.Rendu);
+}
+
 std::string Compte(int n, const char* nom) {
     return std::to_string(n) + " " + nom + (n > 1 ? "s" : "");
 }
@@ -157,8 +184,18 @@ TBitmap ImagePlateau(const TPartieCourse& partie, const std::vector<TCoupJoue>& 
     const std::unique_ptr<TPartieCourse> copie = partie.Copie();
     DessinerPlateau(*copie);
     TBitmap image = *copie->Rendu;
-    DessinerTraces(image, partie, coups, [](std::uint8_t k) { return CouleurJoueur(k, 1); });
+    DessinerTraces(image, partie, coups, CouleurTrace);
     return image;
+}
+
+TImagesCourse::TImagesCourse() : traces_(LargeurRendu, HauteurRendu, CouleurTrace) {}
+
+const TBitmap& TImagesCourse::Image(const TPartieCourse& partie,
+                                    const std::vector<TCoupJoue>& coups) {
+    traces_.Suivre(partie, coups);
+    image_ = PlateauSeul(partie);
+    traces_.Poser(image_);
+    return image_;
 }
 
 std::vector<TCouleur> CouleursDessinees(int nbJoueurs) {
@@ -190,6 +227,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         if (const auto rejeu = IdentiteFichier(a->Fichier)) RefuserEntrees(sorties, {*rejeu});
 
         std::unique_ptr<TGifAnime> gif;
+        std::unique_ptr<TImagesCourse> images; // the frames, each drawn from the last
         std::size_t coupsAnnonces = 0;
         int numero = 0;
         std::vector<TCoupJoue> coups; // the moves so far, for the frames' trails
@@ -204,15 +242,17 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                 VerifierSortie(sortie);
             }
             if (a->Gif.empty()) return;
-            if (!gif)
+            if (!gif) {
                 gif = std::make_unique<TGifAnime>(
                     sortieDe(a->Gif), LargeurRendu, HauteurRendu,
                     TPaletteGif(partie.Circuit.Image.get(),
                                 CouleursDessinees(partie.NombreJoueurs())));
+                images = std::make_unique<TImagesCourse>();
+            }
             const int duree = coup == nullptr                 ? DureeDepart
                               : coups.size() == coupsAnnonces ? DureeFin
                                                               : DureeCoup;
-            gif->Ajouter(ImagePlateau(partie, coups), duree);
+            gif->Ajouter(images->Image(partie, coups), duree);
         };
 
         lu = LireRejeu(a->Fichier);

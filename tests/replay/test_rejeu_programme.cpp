@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -208,6 +209,56 @@ TEST_F(Programme, LeGifEstLaCourseImageParImage) {
     const auto taille = fs::file_size("course.gif");
     EXPECT_LT(taille, 61u * fs::file_size("essai_fond.bmp") / 20);
     RecordProperty("octets_gif_60_coups", std::to_string(taille));
+}
+
+// Each frame drawn from the last is the one drawn from scratch, move after move: three cars
+// on a board-wide grip (circles far larger than the board, their hatch over all of it) that
+// cross each other's trails, stop at walls and make laps; on a track with a picture and on
+// one without (the board white under the drawings).
+TEST_F(Programme, ChaqueImageSuivieEstCelleDessineeDeZero) {
+    TBitmap zones(640, 480, clBlanc);
+    essai::Rectangle(zones, 150, 100, 190, 380, essai::Mur);
+    essai::Rectangle(zones, 420, 60, 470, 200, essai::Mur);
+    essai::Rectangle(zones, 300, 0, 306, 480, essai::Cp1);
+    essai::Rectangle(zones, 0, 300, 640, 306, essai::Cp2);
+    EcrireFichier("grand_zones.bmp", OctetsBMP24(zones));
+    EcrireFichier("grand_fond.bmp", OctetsBMP24(essai::Fond()));
+    for (const bool image : {true, false}) {
+        std::string texte = Lignes({"nom Grand", "zones grand_zones.bmp", "effet $202020 1 0 0 0",
+                                    "effet $FFFFFF 2 2 2147483647 0", "effet $0000FF 4 1 0 0",
+                                    "effet $FF0000 4 2 0 0", "nb_checkpoints 2"});
+        if (image) texte += "image grand_fond.bmp\r\n";
+        for (int k = 1; k <= 8; ++k)
+            texte += "depart " + std::to_string(k) + " 60 " + std::to_string(40 + 50 * k) + "\r\n";
+        EcrireFichier("grand.pcr", texte);
+        ReinitialiserChargeur();
+        const TRenseignementCircuit circuit = ChargerCircuit("grand.pcr");
+        ASSERT_EQ(circuit.Image != nullptr, image);
+        auto partie = NouvellePartie(circuit, 3);
+        TJournalCourse journal;
+        TImagesCourse images;
+        std::mt19937 alea(3);
+        std::uniform_int_distribution<int> x(0, 639), y(0, 479);
+        int arrets = 0;
+        ASSERT_TRUE(images.Image(*partie, journal.Coups())
+                        .MemesPixels(ImagePlateau(*partie, journal.Coups())));
+        while (journal.Taille() < 150) {
+            const TJoueurInfos& j = partie->Joueur(partie->JoueurCourant);
+            const TPoint clic =
+                j.RayonCible > 1000 ? TPoint{x(alea), y(alea)} : essai::ClicAuHasard(*partie, alea);
+            const TCoupJoue* coup = journal.Jouer(*partie, clic);
+            ASSERT_TRUE(coup);
+            arrets += coup->Arrete;
+            ASSERT_TRUE(images.Image(*partie, journal.Coups())
+                            .MemesPixels(ImagePlateau(*partie, journal.Coups())))
+                << "coup " << journal.Taille() << (image ? " avec image" : " sans image");
+        }
+        EXPECT_GT(arrets, 10);
+        int tours = 0;
+        for (int k = 0; k < 3; ++k)
+            tours += partie->Joueur(k).Tours;
+        EXPECT_GT(tours, 3);
+    }
 }
 
 // A picture of thousands of colours (a bundled track): the drawn colours stay exact and the
