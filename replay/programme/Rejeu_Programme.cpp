@@ -9,6 +9,7 @@
 #include "ImageEcriture.h"
 #include "Nombres.h"
 #include "SortiesCommande.h"
+#include "Texte.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -211,7 +212,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
     std::string message;
     const std::optional<TArguments> a = Analyser(arguments, message);
     if (!a) {
-        erreurs << "virolac-rejeu : " << message << '\n' << Usage;
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(message) << '\n' << Usage;
         return 2;
     }
     try {
@@ -266,10 +267,11 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         std::vector<std::string> messages;
         const TRenseignementCircuit circuit = ChargerPisteRejeu(piste, messages);
         for (const std::string& m : messages)
-            erreurs << "virolac-rejeu : avertissement : " << m << '\n';
+            erreurs << "virolac-rejeu : avertissement : " << TexteDepuisOctets(m) << '\n';
 
-        sortie << "Rejeu " << a->Fichier << " : piste " << cheminPiste;
-        if (!circuit.Nom.empty()) sortie << " (" << circuit.Nom << ")";
+        sortie << "Rejeu " << TexteDepuisOctets(a->Fichier) << " : piste "
+               << TexteDepuisOctets(cheminPiste);
+        if (!circuit.Nom.empty()) sortie << " (" << TexteDepuisOctets(circuit.Nom) << ")";
         sortie << ", inchangée depuis l'enregistrement\n";
         sortie << "Joueurs : ";
         for (std::size_t k = 0; k < lu.Entete.Joueurs.size(); ++k)
@@ -294,10 +296,11 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         if (gif) gif->Terminer();
         return 0;
     } catch (const ERejeuRefuse& e) {
-        erreurs << "virolac-rejeu : " << a->Fichier << " : " << e.what() << '\n';
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(a->Fichier) << " : "
+                << TexteDepuisOctets(e.what()) << '\n';
         return 1;
     } catch (const Exception& e) {
-        erreurs << "virolac-rejeu : " << e.what() << '\n';
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(e.what()) << '\n';
         return 2;
     }
 }

@@ -10,6 +10,7 @@
 #include "Rejeu_Programme.h"
 
 #include <QImage>
+#include <QStringDecoder>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,37 @@ TEST_F(Programme, UnRejeuValideEstRaconteCoupParCoup) {
     EXPECT_NE(r.sortie.find(premier), std::string::npos) << r.sortie;
     EXPECT_NE(r.sortie.find(" 40. Ordinateur 2 (bleu) : clic ("), std::string::npos);
     EXPECT_NE(r.sortie.find("Classement après 40 coups :\n"), std::string::npos);
+}
+
+// Whether the bytes are valid UTF-8 throughout.
+bool UTF8Valide(const std::string& octets) {
+    QStringDecoder decodeur(QStringDecoder::Utf8);
+    const QString texte = decodeur(QByteArray::fromStdString(octets));
+    return !decodeur.hasError() && !texte.contains(QChar::ReplacementCharacter);
+}
+
+// A replay, its track and the track's name in Latin-1: the report says them in UTF-8, each
+// byte that is not UTF-8 as its character; so does the message of a replay refused.
+TEST_F(Programme, LesNomsEnLatin1SontDitsEnUTF8) {
+    essai::Ecrire();
+    std::string texte = essai::TexteFichier();
+    texte.replace(texte.find("nom Essai"), 9, "nom Essai d'\xE9t\xE9");
+    EcrireFichier("pist\xE9.pcr", texte);
+    essai::TCourseAuHasard c(2, 6, 4);
+    EcrireRejeu("course\xE0.vlr", "pist\xE9.pcr", EnteteCourse(2, 0, TNiveau::Pilote, 0),
+                c.journal);
+    const TResultat r = Executer({"course\xE0.vlr"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    EXPECT_TRUE(UTF8Valide(r.sortie)) << r.sortie;
+    EXPECT_TRUE(r.sortie.starts_with("Rejeu courseà.vlr : piste pisté.pcr (Essai d'été), "))
+        << r.sortie;
+
+    fs::remove("pist\xE9.pcr");
+    const TResultat refuse = Executer({"course\xE0.vlr"});
+    EXPECT_EQ(refuse.code, 1);
+    EXPECT_TRUE(UTF8Valide(refuse.erreurs)) << refuse.erreurs;
+    EXPECT_TRUE(refuse.erreurs.starts_with("virolac-rejeu : courseà.vlr : ")) << refuse.erreurs;
+    EXPECT_NE(refuse.erreurs.find("pisté.pcr"), std::string::npos) << refuse.erreurs;
 }
 
 struct CasDecrit {
