@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -111,21 +112,27 @@ class TCourseLongue {
 };
 
 // virolac-rejeu --gif on that replay, as a user runs it: the check, the replay, every frame.
-// The rate gives the time of a replay at the size bound (about 16 bytes a move).
+// The time a move gives the time of a replay at the size bound (a move takes about 14 bytes
+// of the file), which grows with the moves only if each frame costs the same.
 void BM_ExportGif(benchmark::State& etat) {
     const auto coups = static_cast<std::size_t>(etat.range(0));
     const TCourseLongue course(coups);
+    double secondes = 0;
     for (auto _ : etat) {
         std::ostringstream sortie, erreurs;
+        const auto debut = std::chrono::steady_clock::now();
         if (ExecuterRejeu({course.Rejeu(), "--gif", course.Film()}, sortie, erreurs) != 0)
             etat.SkipWithError(erreurs.str().c_str());
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     }
     const double coupsBorne = static_cast<double>(TailleMaxRejeu) /
                               static_cast<double>(fs::file_size(course.Rejeu())) *
                               static_cast<double>(coups);
-    etat.counters["coups_par_s"] = benchmark::Counter(
-        static_cast<double>(coups), benchmark::Counter::kIsIterationInvariantRate);
+    const double parCoup =
+        secondes / static_cast<double>(etat.iterations()) / static_cast<double>(coups);
+    etat.counters["ms_par_coup"] = 1000 * parCoup;
     etat.counters["coups_borne_4Mo"] = coupsBorne;
+    etat.counters["s_estimees_borne_4Mo"] = parCoup * coupsBorne;
     etat.counters["octets_gif"] = static_cast<double>(fs::file_size(course.Film()));
 }
 BENCHMARK(BM_ExportGif)->Arg(2000)->Arg(8000)->Unit(benchmark::kSecond)->Iterations(1);

@@ -243,10 +243,10 @@ TEST_F(Programme, LeGifEstLaCourseImageParImage) {
     RecordProperty("octets_gif_60_coups", std::to_string(taille));
 }
 
-// Each frame drawn from the last is the one drawn from scratch, move after move: three cars
-// on a board-wide grip (circles far larger than the board, their hatch over all of it) that
-// cross each other's trails, stop at walls and make laps; on a track with a picture and on
-// one without (the board white under the drawings).
+// Each frame of the film, drawn from the last, is the one drawn from scratch, move after
+// move: three cars on a board-wide grip (circles far larger than the board, their hatch over
+// all of it) that cross each other's trails, stop at walls and make laps; on a track with a
+// picture and on one without (the board white under the drawings).
 TEST_F(Programme, ChaqueImageSuivieEstCelleDessineeDeZero) {
     TBitmap zones(640, 480, clBlanc);
     essai::Rectangle(zones, 150, 100, 190, 380, essai::Mur);
@@ -268,12 +268,9 @@ TEST_F(Programme, ChaqueImageSuivieEstCelleDessineeDeZero) {
         ASSERT_EQ(circuit.Image != nullptr, image);
         auto partie = NouvellePartie(circuit, 3);
         TJournalCourse journal;
-        TImagesCourse images;
         std::mt19937 alea(3);
         std::uniform_int_distribution<int> x(0, 639), y(0, 479);
         int arrets = 0;
-        ASSERT_TRUE(images.Image(*partie, journal.Coups())
-                        .MemesPixels(ImagePlateau(*partie, journal.Coups())));
         while (journal.Taille() < 150) {
             const TJoueurInfos& j = partie->Joueur(partie->JoueurCourant);
             const TPoint clic =
@@ -281,9 +278,18 @@ TEST_F(Programme, ChaqueImageSuivieEstCelleDessineeDeZero) {
             const TCoupJoue* coup = journal.Jouer(*partie, clic);
             ASSERT_TRUE(coup);
             arrets += coup->Arrete;
-            ASSERT_TRUE(images.Image(*partie, journal.Coups())
-                            .MemesPixels(ImagePlateau(*partie, journal.Coups())))
-                << "coup " << journal.Taille() << (image ? " avec image" : " sans image");
+        }
+        EcrireRejeu("grand.vlr", "grand.pcr", EnteteCourse(3, 0, TNiveau::Pilote, 0), journal);
+        const TResultat r = Executer({"grand.vlr", "--gif", "grand.gif"});
+        ASSERT_EQ(r.code, 0) << r.erreurs;
+        const std::vector<TBitmap> images = LireImagesGIF("grand.gif");
+        ASSERT_EQ(images.size(), 151u);
+        auto deZero = NouvellePartie(circuit, 3);
+        std::vector<TCoupJoue> coups;
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            if (k > 0) coups.push_back(*JouerClic(*deZero, journal[k - 1].Clic));
+            ASSERT_TRUE(images[k].MemesPixels(ImagePlateau(*deZero, coups)))
+                << "image " << k << (image ? " avec image" : " sans image");
         }
         EXPECT_GT(arrets, 10);
         int tours = 0;
