@@ -18,6 +18,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +57,8 @@ BENCHMARK(BM_ChargementLuUneFois)->Unit(benchmark::kMillisecond);
 class TCourseLongue {
   public:
     explicit TCourseLongue(std::size_t coups)
-        : dossier_(fs::temp_directory_path() / ("virolac-bench-gif-" + std::to_string(coups))) {
+        : dossier_(fs::temp_directory_path() / ("virolac-bench-gif-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(coups))) {
         fs::remove_all(dossier_);
         fs::create_directories(dossier_);
         const fs::path source(VIROLAC_PISTES);
