@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -150,8 +151,9 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
     // always belongs), the shape being convex: found by halving, so that a circle far larger
     // than the bitmap costs a few steps a row.
     const std::int64_t milieu = DivisionPlancher(sommeX - 1, 2);
-    struct TRangee {
-        std::int64_t debut = 0, fin = -1; // inside pixels [debut, fin]; empty outside the box
+    struct TRangee { // inside pixels [debut, fin]; none on a row outside the box
+        std::int64_t debut = std::numeric_limits<std::int64_t>::max();
+        std::int64_t fin = std::numeric_limits<std::int64_t>::min();
     };
     auto rangee = [&](std::int64_t y) {
         TRangee p;
