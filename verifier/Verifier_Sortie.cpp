@@ -5,6 +5,7 @@
 #include "Course_FichiersCircuit.h"
 #include "ImageEcriture.h"
 #include "SortiesCommande.h"
+#include "Texte.h"
 #include "Verifier_Trace.h"
 
 #include <algorithm>
@@ -40,9 +41,10 @@ std::vector<TIdentiteFichier> EntreesCircuit(const std::string& fichier) {
     return entrees;
 }
 
+// A JSON string's inside: always UTF-8, whatever bytes a file name holds.
 std::string Echapper(const std::string& s) {
     std::string r;
-    for (const char c : s) {
+    for (const char c : TexteDepuisOctets(s)) {
         const auto b = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             r += '\\';
@@ -75,9 +77,9 @@ std::string RapportTexte(const std::vector<TRapportCircuit>& rapports) {
     int erreurs = 0, avertissements = 0;
     for (const TRapportCircuit& r : rapports) {
         for (const TConstat& c : r.Constats) {
-            s << r.Fichier << ':';
+            s << TexteDepuisOctets(r.Fichier) << ':';
             if (c.Ligne > 0) s << c.Ligne << ':';
-            s << ' ' << NomGravite(c.Gravite) << ": " << c.Message << '\n';
+            s << ' ' << NomGravite(c.Gravite) << ": " << TexteDepuisOctets(c.Message) << '\n';
         }
         erreurs += r.Nombre(TGravite::Erreur);
         avertissements += r.Nombre(TGravite::Avertissement);
@@ -169,7 +171,8 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             sortie << Usage;
             return 0;
         } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-            erreurs << "virolac-verifier : option inconnue " << a << '\n' << Usage;
+            erreurs << "virolac-verifier : option inconnue " << TexteDepuisOctets(a) << '\n'
+                    << Usage;
             return 2;
         } else if (a == "--") {
             fichiers.insert(fichiers.end(), arguments.begin() + static_cast<long>(i) + 1,
@@ -196,14 +199,15 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             RefuserEntrees(sorties, EntreesCircuit(fichiers.front()));
             sortieTrace = sorties.front();
         } catch (const std::exception& e) {
-            erreurs << "virolac-verifier : " << e.what() << '\n';
+            erreurs << "virolac-verifier : " << TexteDepuisOctets(e.what()) << '\n';
             return 2;
         }
     }
     std::vector<TRapportCircuit> rapports;
     for (const std::string& f : fichiers) {
         if (options.ChercherTour)
-            erreurs << f << " : recherche du par (au plus " << options.Recherche.Duree.count()
+            erreurs << TexteDepuisOctets(f) << " : recherche du par (au plus "
+                    << options.Recherche.Duree.count()
                     << (options.TousDeparts ? " s par départ)\n" : " s)\n");
         rapports.push_back(VerifierCircuit(f, options));
     }
@@ -217,14 +221,15 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
     if (!trace.empty()) {
         const TRapportCircuit& r = rapports.front();
         if (!r.Par) {
-            erreurs << "virolac-verifier : pas de tour trouvé, " << trace << " n'est pas écrite\n";
+            erreurs << "virolac-verifier : pas de tour trouvé, " << TexteDepuisOctets(trace)
+                    << " n'est pas écrite\n";
             return std::max(CodeSortie(rapports), 1);
         }
         try {
             EcrireSortie(*sortieTrace,
                          OctetsPNG(ImageLigneIdeale(r.Circuit, r.LigneIdeale), trace));
         } catch (const std::exception& e) {
-            erreurs << "virolac-verifier : " << e.what() << '\n';
+            erreurs << "virolac-verifier : " << TexteDepuisOctets(e.what()) << '\n';
             return 2;
         }
     }

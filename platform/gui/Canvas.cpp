@@ -10,7 +10,9 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -33,20 +35,21 @@ std::int64_t DecalageMineur(std::int64_t d, std::int64_t i, std::int64_t n) {
     return DivisionPlancher(static_cast<__int128>(2) * d * i + n - 1, static_cast<__int128>(2) * n);
 }
 
-// The 1-pixel line from (x0, y0) to (x1, y1): the start pixel drawn, the end one not.
-// Only the steps that land on the bitmap are visited, so a line reaching far outside
-// costs no more than its visible part.
-void LigneFine(TBitmap& b, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-               TCouleur couleur) {
+// The pixels of the 1-pixel line from (x0, y0) to (x1, y1) on a largeur x hauteur bitmap,
+// in order: the start pixel, not the end one. Only the steps that land on the bitmap are
+// visited, so a line reaching far outside costs no more than its visible part.
+template <class FPixel>
+void ParcourirLigneFine(int largeur, int hauteur, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                        std::int64_t y1, FPixel pixel) {
     const std::int64_t dx = x1 - x0, dy = y1 - y0;
     const std::int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-    if (n == 0 || b.Vide()) return;
+    if (n == 0 || largeur <= 0 || hauteur <= 0) return;
     const bool horizontale = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const std::int64_t majeur0 = horizontale ? x0 : y0, mineur0 = horizontale ? y0 : x0;
     const std::int64_t sens = (horizontale ? dx : dy) < 0 ? -1 : 1;
     const std::int64_t d = horizontale ? dy : dx;
-    const std::int64_t limiteMajeur = horizontale ? b.Width() : b.Height();
-    const std::int64_t limiteMineur = horizontale ? b.Height() : b.Width();
+    const std::int64_t limiteMajeur = horizontale ? largeur : hauteur;
+    const std::int64_t limiteMineur = horizontale ? hauteur : largeur;
 
     // Steps whose major coordinate lies in [0, limiteMajeur).
     std::int64_t debut, fin; // [debut, fin)
@@ -71,10 +74,16 @@ void LigneFine(TBitmap& b, std::int64_t x0, std::int64_t y0, std::int64_t x1, st
     for (std::int64_t i = debut; i < fin; ++i) {
         const std::int64_t a = majeur0 + sens * i, m = mineur(i);
         if (horizontale)
-            b.SetPixel(static_cast<int>(a), static_cast<int>(m), couleur);
+            pixel(static_cast<int>(a), static_cast<int>(m));
         else
-            b.SetPixel(static_cast<int>(m), static_cast<int>(a), couleur);
+            pixel(static_cast<int>(m), static_cast<int>(a));
     }
+}
+
+void LigneFine(TBitmap& b, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+               TCouleur couleur) {
+    ParcourirLigneFine(b.Width(), b.Height(), x0, y0, x1, y1,
+                       [&](int x, int y) { b.SetPixel(x, y, couleur); });
 }
 
 void LigneEpaisse(TBitmap& b, const TEtatCanvas& etat, int x0, int y0, int x1, int y1) {
@@ -105,12 +114,18 @@ bool DansEllipse(std::int64_t X2, std::int64_t Y2, std::int64_t W, std::int64_t 
     return fx * fx + fy * fy <= 1.0L;
 }
 
-// The classic diagonal cross-hatch: an 8 x 8 tile anchored at the bitmap's (0, 0).
-bool LigneDeHachure(int x, int y) {
-    return (x & 7) == (y & 7) || ((x + y) & 7) == 7;
+// The classic diagonal cross-hatch, an 8 x 8 tile anchored at the bitmap's (0, 0): the
+// columns of row y that it covers, x = y and x = 7 - y modulo 8.
+std::array<int, 2> ColonnesDeHachure(int y) {
+    return {y & 7, (7 - y) & 7};
 }
 
 } // namespace
+
+void PixelsLigneFine(int largeur, int hauteur, int x0, int y0, int x1, int y1,
+                     const std::function<void(int x, int y)>& pixel) {
+    ParcourirLigneFine(largeur, hauteur, x0, y0, x1, y1, pixel);
+}
 
 void TCanvas::MoveTo(int x, int y) {
     Etat().CrayonX = x;
@@ -132,27 +147,57 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
     const std::int64_t W = static_cast<std::int64_t>(r) - l, H = static_cast<std::int64_t>(b) - t;
     const std::int64_t sommeX = static_cast<std::int64_t>(l) + r;
     const std::int64_t sommeY = static_cast<std::int64_t>(t) + b;
-    auto dedans = [&](std::int64_t x, std::int64_t y) {
-        if (x < l || x >= r || y < t || y >= b) return false;
-        return DansEllipse(2 * x + 1 - sommeX, 2 * y + 1 - sommeY, W, H);
+    // Each row of the box holds one run of inside pixels around the middle column (which
+    // always belongs), the shape being convex: found by halving, so that a circle far larger
+    // than the bitmap costs a few steps a row.
+    const std::int64_t milieu = DivisionPlancher(sommeX - 1, 2);
+    struct TRangee { // inside pixels [debut, fin]; none on a row outside the box
+        std::int64_t debut = std::numeric_limits<std::int64_t>::max();
+        std::int64_t fin = std::numeric_limits<std::int64_t>::min();
     };
-    const int x0 = std::max(l, 0), x1 = static_cast<int>(std::min<std::int64_t>(r, b_.Width()));
+    auto rangee = [&](std::int64_t y) {
+        TRangee p;
+        if (y < t || y >= b) return p;
+        const std::int64_t Y2 = 2 * y + 1 - sommeY;
+        auto dedans = [&](std::int64_t x) { return DansEllipse(2 * x + 1 - sommeX, Y2, W, H); };
+        p.debut = PremierVrai(l, milieu, dedans);
+        p.fin = sommeX - 1 - p.debut; // the run is symmetric about the box's middle
+        return p;
+    };
+    const std::int64_t x0 = std::max(l, 0), x1 = std::min<std::int64_t>(r, b_.Width());
     const int y0 = std::max(t, 0), y1 = static_cast<int>(std::min<std::int64_t>(b, b_.Height()));
+    if (x0 >= x1 || y0 >= y1) return;
     const std::uint32_t crayon = TBitmap::Stocke(e.CouleurCrayon);
     const std::uint32_t pinceau = TBitmap::Stocke(e.CouleurPinceau);
+    TRangee dessus = rangee(y0 - 1), ici = rangee(y0);
     for (int y = y0; y < y1; ++y) {
+        const TRangee dessous = rangee(static_cast<std::int64_t>(y) + 1);
+        // The inside pixels whose four neighbours are inside too take the brush; the others
+        // of the run are the outline.
+        const std::int64_t a = std::max({ici.debut + 1, dessus.debut, dessous.debut});
+        const std::int64_t z = std::min({ici.fin - 1, dessus.fin, dessous.fin});
         std::uint32_t* ligne = b_.Ligne(y);
-        for (int x = x0; x < x1; ++x) {
-            if (!dedans(x, y)) continue;
-            const bool contour =
-                !dedans(x - 1, y) || !dedans(x + 1, y) || !dedans(x, y - 1) || !dedans(x, y + 1);
-            if (contour)
-                ligne[x] = crayon;
-            else if (e.StylePinceau == TBrushStyle::bsSolid)
-                ligne[x] = pinceau;
-            else if (e.StylePinceau == TBrushStyle::bsDiagCross && LigneDeHachure(x, y))
-                ligne[x] = pinceau; // the gaps keep what was there
+        auto peindre = [&](std::int64_t de, std::int64_t jusque, std::uint32_t c) {
+            de = std::max(de, x0), jusque = std::min(jusque, x1 - 1);
+            if (de <= jusque) std::fill(ligne + de, ligne + jusque + 1, c);
+        };
+        if (a > z) {
+            peindre(ici.debut, ici.fin, crayon);
+        } else {
+            peindre(ici.debut, a - 1, crayon);
+            peindre(z + 1, ici.fin, crayon);
+            if (e.StylePinceau == TBrushStyle::bsSolid) {
+                peindre(a, z, pinceau);
+            } else if (e.StylePinceau == TBrushStyle::bsDiagCross) {
+                // The gaps keep what was there.
+                const std::int64_t de = std::max(a, x0), jusque = std::min(z, x1 - 1);
+                for (const int reste : ColonnesDeHachure(y))
+                    for (std::int64_t x = de + ((reste - de) & 7); x <= jusque; x += 8)
+                        ligne[x] = pinceau;
+            }
         }
+        dessus = ici;
+        ici = dessous;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "Bitmap.h"
 
+#include <functional>
+
 // A short-lived view of a bitmap for drawing. The pen, brush and pen position live in
 // the bitmap (TBitmap::Canvas), so they persist from one drawing to the next.
 class TCanvas {
@@ -33,3 +35,8 @@ class TCanvas {
   private:
     TBitmap& b_;
 };
+
+// The pixels that LineTo with a 1-pixel pen draws from (x0, y0) to (x1, y1) on a bitmap of
+// that size, in order, each given once to `pixel`: for drawings kept apart from any bitmap.
+void PixelsLigneFine(int largeur, int hauteur, int x0, int y0, int x1, int y1,
+                     const std::function<void(int x, int y)>& pixel);

@@ -9,6 +9,7 @@
 #include "ImageEcriture.h"
 #include "Nombres.h"
 #include "SortiesCommande.h"
+#include "Texte.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +73,33 @@ std::string NomPresente(const TEnteteRejeu& entete, int k) {
         nom.insert(nom.size() - 1,
                    std::string(j.Nom.empty() ? ", " : ", ordinateur ") + NomNiveau(j.Niveau));
     return nom;
+}
+
+TCouleur CouleurTrace(std::uint8_t joueur) {
+    return CouleurJoueur(joueur, 1);
+}
+
+// The race reduced to what its board shows (each car at its last position, the circle of the
+// player to move), drawn as DessinerPlateau draws it, without copying the positions before.
+TBitmap PlateauSeul(const TPartieCourse& partie) {
+    TPartieCourse plateau;
+    plateau.Circuit = partie.Circuit;
+    plateau.JoueurCourant = partie.JoueurCourant;
+    for (const auto& j : partie.Joueurs) {
+        auto seul = std::make_unique<TJoueurInfos>(j->DernierePosition());
+        seul->Cible = j->Cible;
+        seul->RayonCible = j->RayonCible;
+        seul->ToursEffet = j->ToursEffet;
+        seul->FacteurVitesse = j->FacteurVitesse;
+        seul->DeriveX = j->DeriveX;
+        seul->DeriveY = j->DeriveY;
+        seul->FacteurZone = j->FacteurZone;
+        seul->CheckpointsPasses = j->CheckpointsPasses;
+        seul->Tours = j->Tours;
+        plateau.Joueurs.push_back(std::move(seul));
+    }
+    DessinerPlateau(plateau);
+    return std::move(*plateau.Rendu);
 }
 
 std::string Compte(int n, const char* nom) {
@@ -157,8 +185,18 @@ TBitmap ImagePlateau(const TPartieCourse& partie, const std::vector<TCoupJoue>& 
     const std::unique_ptr<TPartieCourse> copie = partie.Copie();
     DessinerPlateau(*copie);
     TBitmap image = *copie->Rendu;
-    DessinerTraces(image, partie, coups, [](std::uint8_t k) { return CouleurJoueur(k, 1); });
+    DessinerTraces(image, partie, coups, CouleurTrace);
     return image;
+}
+
+TImagesCourse::TImagesCourse() : traces_(LargeurRendu, HauteurRendu, CouleurTrace) {}
+
+const TBitmap& TImagesCourse::Image(const TPartieCourse& partie,
+                                    const std::vector<TCoupJoue>& coups) {
+    traces_.Suivre(partie, coups);
+    image_ = PlateauSeul(partie);
+    traces_.Poser(image_);
+    return image_;
 }
 
 std::vector<TCouleur> CouleursDessinees(int nbJoueurs) {
@@ -174,7 +212,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
     std::string message;
     const std::optional<TArguments> a = Analyser(arguments, message);
     if (!a) {
-        erreurs << "virolac-rejeu : " << message << '\n' << Usage;
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(message) << '\n' << Usage;
         return 2;
     }
     try {
@@ -190,6 +228,7 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         if (const auto rejeu = IdentiteFichier(a->Fichier)) RefuserEntrees(sorties, {*rejeu});
 
         std::unique_ptr<TGifAnime> gif;
+        std::unique_ptr<TImagesCourse> images; // the frames, each drawn from the last
         std::size_t coupsAnnonces = 0;
         int numero = 0;
         std::vector<TCoupJoue> coups; // the moves so far, for the frames' trails
@@ -204,15 +243,17 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
                 VerifierSortie(sortie);
             }
             if (a->Gif.empty()) return;
-            if (!gif)
+            if (!gif) {
                 gif = std::make_unique<TGifAnime>(
                     sortieDe(a->Gif), LargeurRendu, HauteurRendu,
                     TPaletteGif(partie.Circuit.Image.get(),
                                 CouleursDessinees(partie.NombreJoueurs())));
+                images = std::make_unique<TImagesCourse>();
+            }
             const int duree = coup == nullptr                 ? DureeDepart
                               : coups.size() == coupsAnnonces ? DureeFin
                                                               : DureeCoup;
-            gif->Ajouter(ImagePlateau(partie, coups), duree);
+            gif->Ajouter(images->Image(partie, coups), duree);
         };
 
         lu = LireRejeu(a->Fichier);
@@ -226,10 +267,11 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         std::vector<std::string> messages;
         const TRenseignementCircuit circuit = ChargerPisteRejeu(piste, messages);
         for (const std::string& m : messages)
-            erreurs << "virolac-rejeu : avertissement : " << m << '\n';
+            erreurs << "virolac-rejeu : avertissement : " << TexteDepuisOctets(m) << '\n';
 
-        sortie << "Rejeu " << a->Fichier << " : piste " << cheminPiste;
-        if (!circuit.Nom.empty()) sortie << " (" << circuit.Nom << ")";
+        sortie << "Rejeu " << TexteDepuisOctets(a->Fichier) << " : piste "
+               << TexteDepuisOctets(cheminPiste);
+        if (!circuit.Nom.empty()) sortie << " (" << TexteDepuisOctets(circuit.Nom) << ")";
         sortie << ", inchangée depuis l'enregistrement\n";
         sortie << "Joueurs : ";
         for (std::size_t k = 0; k < lu.Entete.Joueurs.size(); ++k)
@@ -254,10 +296,11 @@ int ExecuterRejeu(const std::vector<std::string>& arguments, std::ostream& sorti
         if (gif) gif->Terminer();
         return 0;
     } catch (const ERejeuRefuse& e) {
-        erreurs << "virolac-rejeu : " << a->Fichier << " : " << e.what() << '\n';
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(a->Fichier) << " : "
+                << TexteDepuisOctets(e.what()) << '\n';
         return 1;
     } catch (const Exception& e) {
-        erreurs << "virolac-rejeu : " << e.what() << '\n';
+        erreurs << "virolac-rejeu : " << TexteDepuisOctets(e.what()) << '\n';
         return 2;
     }
 }

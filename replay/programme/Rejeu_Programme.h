@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Course_Rejeu.h"
+#include "Course_Sortie.h"
+#include "Course_Traces.h"
 
 #include <ostream>
 #include <string>
@@ -15,6 +17,20 @@ std::string DecrireCoup(const TCoupJoue& coup, std::int32_t nbCheckpoints);
 // The board of a race as the race window draws it (DessinerPlateau on a copy of the race)
 // with every trail of the journal's moves over it.
 TBitmap ImagePlateau(const TPartieCourse& partie, const std::vector<TCoupJoue>& coups);
+// The frames of a race's film, each drawn from the last: the board as the race window draws
+// it after the latest move, and the trails of a layer that each move extends, so that a
+// frame costs the same at the first move and the hundred-thousandth.
+class TImagesCourse {
+  public:
+    TImagesCourse();
+    // ImagePlateau(partie, coups) for the race and journal so far; the race played on since
+    // the previous call (see TCalqueTraces::Suivre).
+    const TBitmap& Image(const TPartieCourse& partie, const std::vector<TCoupJoue>& coups);
+
+  private:
+    TCalqueTraces traces_;
+    TBitmap image_;
+};
 // Every colour that the board and trails draw over the picture for that many players.
 std::vector<TCouleur> CouleursDessinees(int nbJoueurs);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -344,6 +345,66 @@ TEST(CanvasEllipse, BoitesDegenereesEtDecoupage) {
     c.Ellipse(0, 0, 5, 5);
     c.LineTo(3, 3);
     c.Draw(0, 0, TBitmap(3, 3));
+}
+
+// The ellipse by its definition, pixel by pixel: a pixel of the box belongs when its centre
+// lies inside the inscribed ellipse, or on the middle row or column; it is outline when one
+// of its four neighbours does not belong.
+TBitmap EllipseParDefinition(const CasEllipse& e, TBrushStyle style, int w, int h) {
+    const std::int64_t W = std::int64_t{e.r} - e.l, H = std::int64_t{e.b} - e.t;
+    auto dedans = [&](std::int64_t x, std::int64_t y) {
+        if (x < e.l || x >= e.r || y < e.t || y >= e.b) return false;
+        const std::int64_t X2 = 2 * x + 1 - e.l - std::int64_t{e.r};
+        const std::int64_t Y2 = 2 * y + 1 - e.t - std::int64_t{e.b};
+        if ((X2 >= -1 && X2 <= 1) || (Y2 >= -1 && Y2 <= 1)) return true;
+        if (W < (std::int64_t{1} << 31) && H < (std::int64_t{1} << 31)) {
+            using U = __int128;
+            return U{X2} * X2 * H * H + U{Y2} * Y2 * W * W <= U{W} * W * H * H;
+        }
+        const long double fx = static_cast<long double>(X2) / W;
+        const long double fy = static_cast<long double>(Y2) / H;
+        return fx * fx + fy * fy <= 1.0L;
+    };
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!dedans(x, y)) continue;
+            if (!dedans(x - 1, y) || !dedans(x + 1, y) || !dedans(x, y - 1) || !dedans(x, y + 1))
+                b.SetPixel(x, y, Crayon);
+            else if (style == TBrushStyle::bsSolid || (style == TBrushStyle::bsDiagCross &&
+                                                       ((x & 7) == (y & 7) || ((x + y) & 7) == 7)))
+                b.SetPixel(x, y, Pinceau);
+        }
+    return b;
+}
+
+// Boxes of every size and place, from a marker to far beyond the bitmap (a grip's circle):
+// the drawing, row by row, is the definition's, pixel for pixel.
+TEST(CanvasEllipse, IdentiqueALaDefinitionPourToutesLesBoites) {
+    std::mt19937 alea(11);
+    std::vector<CasEllipse> cas;
+    for (int w = 1; w <= 24; ++w)
+        for (int h = 1; h <= 24; h += 3)
+            cas.push_back({-5 + w % 7, 3 - h % 5, -5 + w % 7 + w, 3 - h % 5 + h});
+    for (const std::int64_t demi : {std::int64_t{30}, std::int64_t{1000}, std::int64_t{1} << 20,
+                                    std::int64_t{214748365}, std::int64_t{1} << 30}) {
+        std::uniform_int_distribution<std::int64_t> centre(-demi / 2, 64 + demi / 2);
+        for (int i = 0; i < 30; ++i) {
+            const std::int64_t cx = centre(alea), cy = centre(alea);
+            const std::int64_t hx = demi + i % 3, hy = demi - (i % 5) * (demi / 8);
+            auto borne = [](std::int64_t v) {
+                return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+            };
+            cas.push_back({borne(cx - hx), borne(cy - hy), borne(cx + hx), borne(cy + hy)});
+        }
+    }
+    cas.push_back({std::numeric_limits<int>::min(), -7, std::numeric_limits<int>::max(), 40});
+    for (TBrushStyle style : {TBrushStyle::bsSolid, TBrushStyle::bsDiagCross, TBrushStyle::bsClear})
+        for (const CasEllipse& e : cas)
+            ASSERT_TRUE(DessinerEllipse(e, style, 64, 48)
+                            .MemesPixels(EllipseParDefinition(e, style, 64, 48)))
+                << "box " << e.l << "," << e.t << "," << e.r << "," << e.b << " style "
+                << static_cast<int>(style);
 }
 
 TEST(CanvasDraw, CopieDecoupee) {

@@ -10,10 +10,12 @@
 #include "Rejeu_Programme.h"
 
 #include <QImage>
+#include <QStringDecoder>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -89,6 +91,37 @@ TEST_F(Programme, UnRejeuValideEstRaconteCoupParCoup) {
     EXPECT_NE(r.sortie.find(premier), std::string::npos) << r.sortie;
     EXPECT_NE(r.sortie.find(" 40. Ordinateur 2 (bleu) : clic ("), std::string::npos);
     EXPECT_NE(r.sortie.find("Classement après 40 coups :\n"), std::string::npos);
+}
+
+// Whether the bytes are valid UTF-8 throughout.
+bool UTF8Valide(const std::string& octets) {
+    QStringDecoder decodeur(QStringDecoder::Utf8);
+    const QString texte = decodeur(QByteArray::fromStdString(octets));
+    return !decodeur.hasError() && !texte.contains(QChar::ReplacementCharacter);
+}
+
+// A replay, its track and the track's name in Latin-1: the report says them in UTF-8, each
+// byte that is not UTF-8 as its character; so does the message of a replay refused.
+TEST_F(Programme, LesNomsEnLatin1SontDitsEnUTF8) {
+    essai::Ecrire();
+    std::string texte = essai::TexteFichier();
+    texte.replace(texte.find("nom Essai"), 9, "nom Essai d'\xE9t\xE9");
+    EcrireFichier("pist\xE9.pcr", texte);
+    essai::TCourseAuHasard c(2, 6, 4);
+    EcrireRejeu("course\xE0.vlr", "pist\xE9.pcr", EnteteCourse(2, 0, TNiveau::Pilote, 0),
+                c.journal);
+    const TResultat r = Executer({"course\xE0.vlr"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    EXPECT_TRUE(UTF8Valide(r.sortie)) << r.sortie;
+    EXPECT_TRUE(r.sortie.starts_with("Rejeu courseà.vlr : piste pisté.pcr (Essai d'été), "))
+        << r.sortie;
+
+    fs::remove("pist\xE9.pcr");
+    const TResultat refuse = Executer({"course\xE0.vlr"});
+    EXPECT_EQ(refuse.code, 1);
+    EXPECT_TRUE(UTF8Valide(refuse.erreurs)) << refuse.erreurs;
+    EXPECT_TRUE(refuse.erreurs.starts_with("virolac-rejeu : courseà.vlr : ")) << refuse.erreurs;
+    EXPECT_NE(refuse.erreurs.find("pisté.pcr"), std::string::npos) << refuse.erreurs;
 }
 
 struct CasDecrit {
@@ -208,6 +241,62 @@ TEST_F(Programme, LeGifEstLaCourseImageParImage) {
     const auto taille = fs::file_size("course.gif");
     EXPECT_LT(taille, 61u * fs::file_size("essai_fond.bmp") / 20);
     RecordProperty("octets_gif_60_coups", std::to_string(taille));
+}
+
+// Each frame of the film, drawn from the last, is the one drawn from scratch, move after
+// move: three cars on a board-wide grip (circles far larger than the board, their hatch over
+// all of it) that cross each other's trails, stop at walls and make laps; on a track with a
+// picture and on one without (the board white under the drawings).
+TEST_F(Programme, ChaqueImageSuivieEstCelleDessineeDeZero) {
+    TBitmap zones(640, 480, clBlanc);
+    essai::Rectangle(zones, 150, 100, 190, 380, essai::Mur);
+    essai::Rectangle(zones, 420, 60, 470, 200, essai::Mur);
+    essai::Rectangle(zones, 300, 0, 306, 480, essai::Cp1);
+    essai::Rectangle(zones, 0, 300, 640, 306, essai::Cp2);
+    EcrireFichier("grand_zones.bmp", OctetsBMP24(zones));
+    EcrireFichier("grand_fond.bmp", OctetsBMP24(essai::Fond()));
+    for (const bool image : {true, false}) {
+        std::string texte = Lignes({"nom Grand", "zones grand_zones.bmp", "effet $202020 1 0 0 0",
+                                    "effet $FFFFFF 2 2 2147483647 0", "effet $0000FF 4 1 0 0",
+                                    "effet $FF0000 4 2 0 0", "nb_checkpoints 2"});
+        if (image) texte += "image grand_fond.bmp\r\n";
+        for (int k = 1; k <= 8; ++k)
+            texte += "depart " + std::to_string(k) + " 60 " + std::to_string(40 + 50 * k) + "\r\n";
+        EcrireFichier("grand.pcr", texte);
+        ReinitialiserChargeur();
+        const TRenseignementCircuit circuit = ChargerCircuit("grand.pcr");
+        ASSERT_EQ(circuit.Image != nullptr, image);
+        auto partie = NouvellePartie(circuit, 3);
+        TJournalCourse journal;
+        std::mt19937 alea(3);
+        std::uniform_int_distribution<int> x(0, 639), y(0, 479);
+        int arrets = 0;
+        while (journal.Taille() < 150) {
+            const TJoueurInfos& j = partie->Joueur(partie->JoueurCourant);
+            const TPoint clic =
+                j.RayonCible > 1000 ? TPoint{x(alea), y(alea)} : essai::ClicAuHasard(*partie, alea);
+            const TCoupJoue* coup = journal.Jouer(*partie, clic);
+            ASSERT_TRUE(coup);
+            arrets += coup->Arrete;
+        }
+        EcrireRejeu("grand.vlr", "grand.pcr", EnteteCourse(3, 0, TNiveau::Pilote, 0), journal);
+        const TResultat r = Executer({"grand.vlr", "--gif", "grand.gif"});
+        ASSERT_EQ(r.code, 0) << r.erreurs;
+        const std::vector<TBitmap> images = LireImagesGIF("grand.gif");
+        ASSERT_EQ(images.size(), 151u);
+        auto deZero = NouvellePartie(circuit, 3);
+        std::vector<TCoupJoue> coups;
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            if (k > 0) coups.push_back(*JouerClic(*deZero, journal[k - 1].Clic));
+            ASSERT_TRUE(images[k].MemesPixels(ImagePlateau(*deZero, coups)))
+                << "image " << k << (image ? " avec image" : " sans image");
+        }
+        EXPECT_GT(arrets, 10);
+        int tours = 0;
+        for (int k = 0; k < 3; ++k)
+            tours += partie->Joueur(k).Tours;
+        EXPECT_GT(tours, 3);
+    }
 }
 
 // A picture of thousands of colours (a bundled track): the drawn colours stay exact and the

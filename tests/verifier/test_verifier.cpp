@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -612,6 +614,57 @@ TEST(LigneDeCommande, FormatJSON) {
                     QByteArray::fromStdString(
                         Executer({"--json", "--temps", "0", vide.Chemin("v.pcr")}).sortie))
                     .isArray());
+}
+
+// Whether the bytes are valid UTF-8 throughout.
+bool UTF8Valide(const std::string& octets) {
+    QStringDecoder decodeur(QStringDecoder::Utf8);
+    const QString texte = decodeur(QByteArray::fromStdString(octets));
+    return !decodeur.hasError() && !texte.contains(QChar::ReplacementCharacter);
+}
+
+// A file name in Latin-1 (as an old archive unpacks it): --json is still read by a JSON
+// reader, each byte that is not UTF-8 given as its character; the text report and the
+// messages on the error stream are UTF-8 too.
+TEST(LigneDeCommande, UnNomEnLatin1DonneDeLUTF8) {
+    TPisteVerifiee p;
+    p.lignes[7] = "nb_checkpoints deux";
+    const std::string f = p.Ecrire("\r\n", "pist\xE9.pcr");
+    const std::string absent = p.Chemin("\xC0 venir\xFF.pcr");
+    const QString attendu = QString::fromStdString(p.Chemin("pist")) + QString::fromUtf8("é.pcr");
+    const QString attenduAbsent =
+        QString::fromStdString(p.Chemin("")) + QString::fromUtf8("À venirÿ.pcr");
+
+    const TExecution json = Executer({"--json", "--temps", "0", f, absent});
+    ASSERT_TRUE(UTF8Valide(json.sortie)) << json.sortie;
+    QJsonParseError erreur;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.sortie), &erreur);
+    ASSERT_EQ(erreur.error, QJsonParseError::NoError) << erreur.errorString().toStdString();
+    QSet<QString> fichiers;
+    for (const auto& v : doc.array())
+        fichiers.insert(v.toObject()["fichier"].toString());
+    EXPECT_EQ(fichiers, (QSet<QString>{attendu, attenduAbsent}));
+
+    const TExecution texte = Executer({"--temps", "1", f, absent});
+    EXPECT_TRUE(UTF8Valide(texte.sortie)) << texte.sortie;
+    EXPECT_NE(QString::fromStdString(texte.sortie).indexOf(attendu + ":8: erreur: 'deux'"), -1)
+        << texte.sortie;
+    EXPECT_NE(QString::fromStdString(texte.sortie).indexOf(attenduAbsent + ": erreur: Fichier"), -1)
+        << texte.sortie;
+    EXPECT_TRUE(UTF8Valide(texte.erreurs)) << texte.erreurs;
+    EXPECT_NE(QString::fromStdString(texte.erreurs).indexOf(attenduAbsent + " : recherche du par"),
+              -1)
+        << texte.erreurs;
+
+    // A picture's name in Latin-1, not written: the message names it in UTF-8.
+    const TExecution trace = Executer({"--temps", "0", "--trace", p.Chemin("\xE9t\xE9"), f});
+    EXPECT_EQ(trace.code, 1);
+    EXPECT_TRUE(UTF8Valide(trace.erreurs)) << trace.erreurs;
+    EXPECT_NE(
+        QString::fromStdString(trace.erreurs).indexOf(QString::fromUtf8("été n'est pas écrite")),
+        -1)
+        << trace.erreurs;
 }
 
 // The par's finding carries the lap in JSON, and --trace draws it over the picture.
