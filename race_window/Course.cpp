@@ -7,6 +7,7 @@
 #include "CheminsQt.h"
 #include "ConversionsQt.h"
 #include "Course_ChargementCircuit.h"
+#include "Course_Echelle.h"
 #include "Course_Moteur.h"
 
 #include "Course_Rejeu.h"
@@ -27,8 +28,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
-#include <set>
 
 namespace {
 
@@ -54,27 +53,12 @@ class TSurfacePeintre : public TSurfaceAffichage {
     int echelle_;
 };
 
-// The board pixel under a window coordinate.
-std::int32_t Coordonnee(qreal v, int echelle) {
-    return static_cast<std::int32_t>(std::floor(v / echelle));
-}
-
 // Whether a modal box holds the window: one of the whole program, or one of its own.
 bool SousUneBoite(const QWidget& fenetre) {
     const QWidget* boite = QApplication::activeModalWidget();
     if (!boite) return false;
     if (boite->windowModality() != Qt::WindowModal) return true;
     return boite->parentWidget() && boite->parentWidget()->window() == fenetre.window();
-}
-
-// The scale last set in any race window of the run, for the next race.
-int echelleRetenue = 1;
-constexpr int EchelleMaximale = 3;
-
-// The numbers taken by the open races of each track name.
-std::map<std::string, std::set<int>>& NumerosOuverts() {
-    static std::map<std::string, std::set<int>> numeros;
-    return numeros;
 }
 
 // The flash of a press that is not a move: two blinks of the circle's outline, a step of the
@@ -119,7 +103,6 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
 
 TCourseMain::~TCourseMain() {
     Arreter();
-    LibererNumero();
 }
 
 void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fichier) {
@@ -132,7 +115,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     TPartieCourse& partie = *partie_;
     deroulement_ = TDeroulementCourse(entete);
     empreinte_.reset();
-    LibererNumero();
+    nom_.reset();
     {
         // The track and its images are read once: the race is played on those bytes and its
         // replay names them, whatever becomes of the files during the race.
@@ -142,17 +125,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         partie.Circuit = circuit;
         empreinte_ = lue.Empreinte();
     }
-    // The race's name for its boxes: the track's, numbered among the open races of it.
-    nomCourse_ = partie.Circuit.Nom;
-    if (nomCourse_.empty()) {
-        nomCourse_ = fichier.substr(fichier.find_last_of("/\\") + 1);
-        nomCourse_ = nomCourse_.substr(0, nomCourse_.rfind('.'));
-    }
-    std::set<int>& pris = NumerosOuverts()[nomCourse_];
-    numeroCourse_ = 1;
-    while (pris.count(numeroCourse_))
-        ++numeroCourse_;
-    pris.insert(numeroCourse_);
+    nom_ = std::make_unique<TNomCourse>(partie.Circuit.Nom, fichier);
     // A track has eight start points: more players than that have nowhere to start.
     const int n = std::min<int>(static_cast<int>(entete.Joueurs.size()), TDeparts::Nombre);
     try {
@@ -165,7 +138,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         throw;
     }
     Arreter(); // an earlier race's computers stop thinking
-    if (deroulement_.Etendue()) DefinirEchelle(echelleRetenue);
+    if (deroulement_.Etendue()) DefinirEchelle(EchelleRetenue());
     // A box shown during the load (a picture of the wrong size) had the window painted
     // before the board existed: show it now, not at the first press.
     update();
@@ -263,6 +236,7 @@ TCourseMain::TMouvement::~TMouvement() {
 void TCourseMain::Jouer(TPoint point) {
     if (!partie_ || deroulement_.Terminee()) return;
     const TMouvement mouvement(*this);
+    const TCadreBoiteTemporaire cadre(CadreBoites()); // the lap box, the result box
     if (!CliquerPlateau(*partie_, point.X, point.Y, *this, &deroulement_)) return;
     if (fermeturePendante_) return; // closed while its lap box was up
     ApresTour();
@@ -271,6 +245,7 @@ void TCourseMain::Jouer(TPoint point) {
 void TCourseMain::SortirOrdinateur() {
     if (!partie_ || !deroulement_.AuTourDUnOrdinateur(*partie_)) return;
     const TMouvement mouvement(*this);
+    const TCadreBoiteTemporaire cadre(CadreBoites()); // the result box
     deroulement_.SortirOrdinateur(*partie_);
     // The turn has passed: the circle shown is the next player's.
     DessinerPlateau(*partie_);
@@ -470,6 +445,8 @@ void TCourseMain::DeplacerPointeur(int dx, int dy) {
 
 void TCourseMain::EnregistrerRejeu() {
     if (!partie_ || !DialogueRejeu) return;
+    // The replay is the race's own: its boxes name it, whatever the race.
+    const TCadreBoiteTemporaire cadre(TCadreBoite{TitreCourse(), this});
     const std::optional<std::string> nom = DialogueRejeu->Nom(this);
     if (!nom) return;
     const std::string chemin = AvecExtensionRejeu(*nom);
@@ -572,7 +549,7 @@ void TCourseMain::FormClose() {
     // A thinking computer stops at once, without holding the window up; what it was doing
     // is dropped (the window lives on, hidden, until the program ends and waits for it).
     Arreter(false);
-    LibererNumero();
+    nom_.reset(); // its number goes to the next race of its track
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)
@@ -610,14 +587,14 @@ void TCourseMain::paintEvent(QPaintEvent*) {
 
 void TCourseMain::mousePressEvent(QMouseEvent* event) {
     // Any button plays; the shift state is not looked at.
-    const std::int32_t X = Coordonnee(event->position().x(), echelle_),
-                       Y = Coordonnee(event->position().y(), echelle_);
+    const std::int32_t X = PointPlateau(event->position().x(), echelle_),
+                       Y = PointPlateau(event->position().y(), echelle_);
     Garder([&] { FormMouseDown(X, Y); });
 }
 
 void TCourseMain::mouseMoveEvent(QMouseEvent* event) {
-    const std::int32_t X = Coordonnee(event->position().x(), echelle_),
-                       Y = Coordonnee(event->position().y(), echelle_);
+    const std::int32_t X = PointPlateau(event->position().x(), echelle_),
+                       Y = PointPlateau(event->position().y(), echelle_);
     // Qt keeps delivering movements outside the window after a press of any button; the
     // window holds the pointer for the left button only.
     const bool dedans = X >= 0 && X < LargeurRendu && Y >= 0 && Y < HauteurRendu;
@@ -663,10 +640,7 @@ bool TCourseMain::AvecAjouts() const {
 }
 
 std::string TCourseMain::TitreCourse() const {
-    if (nomCourse_.empty()) return TitreFenetre;
-    std::string titre = std::string(TitreFenetre) + " - " + nomCourse_;
-    if (numeroCourse_ > 1) titre += " (" + std::to_string(numeroCourse_) + ")";
-    return titre;
+    return nom_ ? nom_->Titre() : std::string(TitreFenetre);
 }
 
 TCadreBoite TCourseMain::CadreBoites() const {
@@ -674,34 +648,16 @@ TCadreBoite TCourseMain::CadreBoites() const {
     return TCadreBoite{TitreCourse(), const_cast<TCourseMain*>(this)};
 }
 
-void TCourseMain::LibererNumero() {
-    if (nomCourse_.empty()) return;
-    auto& numeros = NumerosOuverts();
-    const auto i = numeros.find(nomCourse_);
-    if (i != numeros.end()) {
-        i->second.erase(numeroCourse_);
-        if (i->second.empty()) numeros.erase(i);
-    }
-    nomCourse_.clear();
-    numeroCourse_ = 0;
-}
-
 void TCourseMain::DefinirEchelle(int echelle) {
     echelle = std::clamp(echelle, 1, EchelleMaximale);
-    echelleRetenue = echelle;
+    RetenirEchelle(echelle);
     if (echelle == echelle_) return;
     // The window grows or shrinks about its middle, its frame kept on the screen.
-    const QPoint milieu = frameGeometry().center();
-    const QSize cadre = frameGeometry().size() - size();
+    const QRect cadre = frameGeometry();
+    const QSize bords = cadre.size() - size();
     echelle_ = echelle;
     setFixedSize(LargeurRendu * echelle, HauteurRendu * echelle);
-    const QSize nouvelle = size() + cadre;
-    QPoint coin = milieu - QPoint(nouvelle.width() / 2, nouvelle.height() / 2);
-    if (const QScreen* ecran = screen()) {
-        const QRect zone = ecran->availableGeometry();
-        coin.setX(std::max(zone.left(), std::min(coin.x(), zone.right() + 1 - nouvelle.width())));
-        coin.setY(std::max(zone.top(), std::min(coin.y(), zone.bottom() + 1 - nouvelle.height())));
-    }
-    move(coin);
+    if (const QScreen* ecran = screen())
+        move(PlaceAgrandie(cadre, size() + bords, ecran->availableGeometry()));
     update();
 }

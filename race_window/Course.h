@@ -6,6 +6,7 @@
 #include "Course_Annonces.h"
 #include "Course_Deroulement.h"
 #include "Course_Entree.h"
+#include "Course_Nom.h"
 #include "Course_Ordinateurs.h"
 #include "Course_Rejeu.h"
 
@@ -138,7 +139,6 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void Clignoter();
     // A handler's body in this window's box frame, no error crossing the event loop.
     void Garder(const std::function<void()>& gestionnaire);
-    void LibererNumero(); // the race's number among the open races of its track
     void EnregistrerRejeu();
     void Arreter(bool attendre = true); // stops every thinking thread
 
@@ -157,8 +157,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     TLigneIdeale ligne_;
     std::optional<QPoint> souris_, pointeur_; // board points
     int echelle_ = 1;
-    std::string nomCourse_; // the track's name, once loaded
-    int numeroCourse_ = 0;  // 1 for the first open race of its track, 2 for the second...
+    std::unique_ptr<TNomCourse> nom_; // from the track's load to the window's close
     int clignotement_ = 0;
     std::uint64_t generationClignotement_ = 0;
     const TBitmap* aCopier_ = nullptr; // set while CopierImage has the window repainted

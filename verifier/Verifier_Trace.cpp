@@ -87,7 +87,7 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, b
     const auto& positions = ligne.Positions;
     if (positions.empty()) return;
     const auto& clics = ligne.Clics;
-    // Segments under markers, markers under crosses, crosses under labels.
+    // Segments under markers, markers under crosses, crosses under rings and labels.
     for (std::size_t k = 1; k < positions.size(); ++k)
         Segment(image, positions[k - 1], positions[k], Noir, 3);
     for (std::size_t k = 1; k < positions.size(); ++k)
@@ -95,9 +95,17 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, b
     // A click that an obstacle cut short: a thin link to the position it led to.
     for (std::size_t k = 0; k < clics.size() && k + 1 < positions.size(); ++k)
         if (clics[k] != positions[k + 1]) Segment(image, positions[k + 1], clics[k], Blanc, 1);
-    for (std::size_t k = 1; k + 1 < positions.size(); ++k)
+    // Every position a marker, but the lap's end: a small chequered flag.
+    const bool drapeau = ligne.Tour && positions.size() > 1;
+    for (std::size_t k = 1; k + (drapeau ? 1 : 0) < positions.size(); ++k)
         Rectangle(image, positions[k].X - 2, positions[k].Y - 2, positions[k].X + 2,
                   positions[k].Y + 2, Rouge);
+    if (drapeau) {
+        const TPoint f = positions.back();
+        for (int y = -6; y < 6; ++y)
+            for (int x = -6; x < 6; ++x)
+                image.SetPixel(f.X + x, f.Y + y, ((x + 6) / 3 + (y + 6) / 3) % 2 ? Blanc : Noir);
+    }
     for (const TPoint& c : clics)
         Croix(image, c, couleur);
     if (!clics.empty()) {
@@ -112,13 +120,6 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, b
         const TPoint d = positions.front();
         Rectangle(image, d.X - 4, d.Y - 4, d.X + 4, d.Y + 4, Noir);
         Rectangle(image, d.X - 3, d.Y - 3, d.X + 3, d.Y + 3, Vert);
-    }
-    if (ligne.Tour && positions.size() > 1) {
-        // The lap's end: a small chequered flag.
-        const TPoint f = positions.back();
-        for (int y = -6; y < 6; ++y)
-            for (int x = -6; x < 6; ++x)
-                image.SetPixel(f.X + x, f.Y + y, ((x + 6) / 3 + (y + 6) / 3) % 2 ? Blanc : Noir);
     }
     for (std::size_t k = 5; k < positions.size(); k += 5)
         Nombre(image, positions[k].X + 6, positions[k].Y - 16, static_cast<int>(k));
