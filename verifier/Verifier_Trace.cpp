@@ -10,7 +10,7 @@
 namespace {
 
 constexpr TCouleur Noir = 0x000000, Blanc = 0xFFFFFF, Jaune = 0x00FFFF, Rouge = 0x0000FF,
-                   Vert = 0x00C000, Bleu = 0xFF6000;
+                   Vert = 0x00C000, Bleu = 0xFF6000, Gris = 0xB0B0B0;
 
 // Digits 3 pixels wide and 5 high, one row a byte (bit 2 is the left column).
 constexpr std::array<std::array<std::uint8_t, 5>, 10> Chiffres{{
@@ -73,8 +73,9 @@ void Anneau(TBitmap& b, TPoint p, int r, TCouleur c) {
         Cercle(b, p, r + k, c);
 }
 
-// A click: a plus of arms 2 in the line's colour over a dark edge, its centre the point.
-void Croix(TBitmap& b, TPoint p, TCouleur c) {
+// A click: a white plus of arms 2 over a dark edge, its centre the point (white stands out
+// from the markers and from every player's colour).
+void Croix(TBitmap& b, TPoint p, TCouleur c = Blanc) {
     Rectangle(b, p.X - 3, p.Y - 1, p.X + 3, p.Y + 1, Noir);
     Rectangle(b, p.X - 1, p.Y - 3, p.X + 1, p.Y + 3, Noir);
     Rectangle(b, p.X - 2, p.Y, p.X + 2, p.Y, c);
@@ -94,7 +95,7 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, b
         Segment(image, positions[k - 1], positions[k], couleur, 1);
     // A click that an obstacle cut short: a thin link to the position it led to.
     for (std::size_t k = 0; k < clics.size() && k + 1 < positions.size(); ++k)
-        if (clics[k] != positions[k + 1]) Segment(image, positions[k + 1], clics[k], Blanc, 1);
+        if (clics[k] != positions[k + 1]) Segment(image, positions[k + 1], clics[k], Gris, 1);
     // Every position a marker, but the lap's end: a small chequered flag.
     const bool drapeau = ligne.Tour && positions.size() > 1;
     for (std::size_t k = 1; k + (drapeau ? 1 : 0) < positions.size(); ++k)
@@ -107,7 +108,7 @@ void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, b
                 image.SetPixel(f.X + x, f.Y + y, ((x + 6) / 3 + (y + 6) / 3) % 2 ? Blanc : Noir);
     }
     for (const TPoint& c : clics)
-        Croix(image, c, couleur);
+        Croix(image, c);
     if (!clics.empty()) {
         // The next click to play.
         Cercle(image, clics.front(), 4, Noir);

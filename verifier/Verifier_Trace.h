@@ -9,8 +9,8 @@
 #include <vector>
 
 // Draws a line over an image: each move a segment (in `couleur` over a dark edge), each
-// position a small marker, numbered every 5 moves, each click a small cross, the next one
-// ringed (a click that an obstacle cut short linked to where it led); the checkpoints
+// position a small marker, numbered every 5 moves, each click a small white cross, the next
+// one ringed (a click that an obstacle cut short linked to where it led); the checkpoints
 // crossed, the start unless `depart` is false (a car stands there), and, when the line
 // completes a lap, its end marked.
 void DessinerLigne(TBitmap& image, const TTraceLigne& ligne, TCouleur couleur, bool depart = true);

@@ -118,10 +118,11 @@ class TestCourseGuidage : public QObject {
         QCOMPARE(ligne.Positions.front(), j.DernierePosition());
         const TPoint clic = ligne.Clics.front();
         QVERIFY(CoupValide(*w.Partie(), 0, clic));
-        // Drawn: the cross in the player's colour, the ring around it, the car not hidden
+        // Drawn: the white cross, the ring around it, the car not hidden
         // under a start marker.
         const QImage g = Capture(w);
-        QCOMPARE(Couleur(g.pixel(Q(clic))), CouleurJoueur(0, 5));
+        QCOMPARE(Couleur(g.pixel(Q(clic))), clBlanc);
+        QCOMPARE(Couleur(g.pixel(Q(clic) + QPoint(3, 0))), clNoir);
         QCOMPARE(Couleur(g.pixel(clic.X, clic.Y - 5)), clBlanc);
         QCOMPARE(Couleur(g.pixel(clic.X, clic.Y - 7)), clNoir);
         for (int y = 146; y <= 154; ++y)
@@ -136,15 +137,23 @@ class TestCourseGuidage : public QObject {
     }
 
     // The line's label goes where the banner would, never over a car nor the circle of the
-    // car to move: with the car in the bottom-right corner, elsewhere.
+    // car to move, nor over the banner: with the car in the bottom-right corner, elsewhere.
+    void lEtiquetteEviteLaVoiture_data() {
+        QTest::addColumn<int>("tours");
+        QTest::newRow("sans bandeau") << 0;
+        QTest::newRow("avec bandeau") << 1;
+    }
     void lEtiquetteEviteLaVoiture() {
+        QFETCH(int, tours);
         TBoiteMessageTemporaire boite;
-        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0), "coin.pcr");
+        TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, tours), "coin.pcr");
         Touche(w, Qt::Key_G);
         QTRY_VERIFY_WITH_TIMEOUT(w.Ligne().Prete, 20000);
-        // What the line alone draws; what differs beyond it is the label.
+        // What the line and the banner alone draw; what differs beyond them is the label.
         TBitmap ligne = *w.Partie()->Rendu;
         if (w.Ligne().Trace) DessinerLigne(ligne, *w.Ligne().Trace, CouleurJoueur(0, 5), false);
+        const QRect bandeau = tours ? DessinerSuivi(ligne, *w.Partie(), w.Suivi()) : QRect();
+        QCOMPARE(bandeau.isEmpty(), tours == 0);
         const QImage g = Capture(w);
         QRect etiquette;
         for (int y = 0; y < 480; ++y)
@@ -158,7 +167,8 @@ class TestCourseGuidage : public QObject {
                           2 * j.RayonCible + 1);
         const TPoint autre = w.Partie()->Joueur(1).DernierePosition();
         QVERIFY2(!etiquette.intersects(voiture) && !etiquette.intersects(cible) &&
-                     !etiquette.intersects(QRect(autre.X - 3, autre.Y - 3, 7, 7)),
+                     !etiquette.intersects(QRect(autre.X - 3, autre.Y - 3, 7, 7)) &&
+                     !etiquette.intersects(bandeau),
                  qPrintable(QString("%1,%2 %3x%4")
                                 .arg(etiquette.x())
                                 .arg(etiquette.y())
