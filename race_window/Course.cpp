@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <QScreen>
 
@@ -565,6 +566,8 @@ void TCourseMain::CopierImage(const TBitmap& image) {
 }
 
 void TCourseMain::DefinirCurseur(TCurseur curseur) {
+    // A race that is over has no circle to aim at.
+    if (deroulement_.Terminee()) curseur = TCurseur::crDefault;
     setCursor(curseur == TCurseur::crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -614,6 +617,11 @@ bool TCourseMain::event(QEvent* event) {
         });
         return true;
     }
+    // Qt makes a window that another owns transient for it: a box modal to the race would
+    // then hold the launcher and every other race too. Shown, and before the window system
+    // maps it, the race becomes a window of its own; the launcher still owns it.
+    if (event->type() == QEvent::Show && windowHandle())
+        windowHandle()->setTransientParent(nullptr);
     return QWidget::event(event);
 }
 

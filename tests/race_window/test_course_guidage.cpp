@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -205,6 +206,8 @@ class TestCourseGuidage : public QObject {
              {QPoint(175, 180), QPoint(189, 180), QPoint(180, 170), QPoint(180, 189)})
             QCOMPARE(g.pixelColor(p), CouleurImage(p.x(), p.y()));
         QVERIFY(Montre(w, Attendu(w)));
+        QTest::mouseMove(w.windowHandle(), QPoint(180, 180)); // no hand: nothing to aim at
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
         Touche(w, Qt::Key_G); // off, then on again: still nothing to follow
         Touche(w, Qt::Key_G);
         QVERIFY(Montre(w, Attendu(w)));
@@ -252,29 +255,44 @@ class TestCourseGuidage : public QObject {
     }
 
     // The real box: window-modal to its race, centred on it, under the race's title; the
-    // other race takes its keys meanwhile, the race under the box does not.
+    // launcher and the other race take presses meanwhile, through the window system.
     void laVraieBoiteEstCelleDeSaFenetre() {
         DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
-        TCourseMain& autre = Ouvrir(EnteteCourse(1, 0, TNiveau::Pilote, 0));
-        TCourseMain& w = Ouvrir(EnteteCourse(1, 0, TNiveau::Pilote, 1));
+        ReinitialiserChargeur();
+        QPushButton lanceur(QStringLiteral("Démarrer"));
+        lanceur.resize(200, 80);
+        lanceur.show();
+        int demarrages = 0;
+        connect(&lanceur, &QPushButton::clicked, this, [&] { ++demarrages; });
+        const auto ouvrir = [&](int tours) {
+            auto f = std::make_unique<TCourseMain>(&lanceur); // owned by the launcher
+            f->show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(f.get())); }();
+            f->DemarrerCourse(EnteteCourse(1, 0, TNiveau::Pilote, tours), "couloir.pcr");
+            QCoreApplication::processEvents();
+            return f;
+        };
+        const auto autre = ouvrir(0);
+        const auto w = ouvrir(1);
+        for (const int x : {140, 150, 160})
+            Presser(*w, QPoint(x, 180));
         QString titre;
         Qt::WindowModality modalite = Qt::NonModal;
         QWidget* parent = nullptr;
         QPoint ecart(1000, 1000);
-        bool autreLibre = false, fenetreTenue = false;
-        for (const int x : {140, 150, 160})
-            Presser(w, QPoint(x, 180));
+        std::size_t coupsAutre = 0;
+        int demarragesVus = 0;
         QTimer::singleShot(0, [&] {
             auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!b) return;
             titre = b->windowTitle();
             modalite = b->windowModality();
             parent = b->parentWidget();
-            ecart = b->frameGeometry().center() - w.frameGeometry().center();
-            Touche(autre, Qt::Key_F1);
-            autreLibre = autre.Aides().Aide;
-            Touche(w, Qt::Key_F1);
-            fenetreTenue = !w.Aides().Aide;
+            ecart = b->frameGeometry().center() - w->frameGeometry().center();
+            Presser(*autre, QPoint(136, 180));
+            coupsAutre = autre->Deroulement().Journal().Taille();
+            QTest::mouseClick(lanceur.windowHandle(), Qt::LeftButton, {}, QPoint(100, 40));
+            demarragesVus = demarrages;
             b->buttons().first()->click();
         });
         QTimer secours;
@@ -283,15 +301,16 @@ class TestCourseGuidage : public QObject {
             if (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
         secours.start(10000);
-        Presser(w, QPoint(170, 180)); // the lap that ends the race: its result box
-        QVERIFY(w.Deroulement().Terminee());
+        Presser(*w, QPoint(170, 180)); // the lap that ends the race: its result box
+        QVERIFY(w->Deroulement().Terminee());
         QCOMPARE(titre, QStringLiteral("Virolac - Couloir (2)"));
         QCOMPARE(modalite, Qt::WindowModal);
-        QCOMPARE(parent, &w);
+        QCOMPARE(parent, w.get());
         QVERIFY2(ecart.manhattanLength() <= 2,
                  qPrintable(QString("%1, %2").arg(ecart.x()).arg(ecart.y())));
-        QVERIFY(autreLibre);
-        QVERIFY(fenetreTenue);
+        QCOMPARE(coupsAutre, std::size_t{1});
+        QCOMPARE(demarragesVus, 1);
+        QCOMPARE(w->parentWidget(), &lanceur);
     }
 
     // Two people: Ctrl+Z on the second one's turn asks before taking back the first one's
