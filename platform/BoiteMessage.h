@@ -74,9 +74,9 @@ void ExecuterGarde(const std::function<void()>& gestionnaire);
 
 // Records every message instead of showing it, with the frame it was shown in;
 // `SurAffichage`, when set, runs while the "box" is open (a test can look at the state of
-// things at that moment). A question is
-// recorded as a message of the kind Question and answered with `Reponse`, a confirmation as
-// one of the kind Confirmation answered with `Accord`.
+// things at that moment). A question is recorded as a message of the kind Question and
+// answered with `Reponse`, a confirmation as one of the kind Confirmation answered with
+// `Accord`.
 class TBoiteMessageEnregistreuse : public TBoiteMessage {
   public:
     struct TMessage {

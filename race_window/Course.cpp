@@ -21,10 +21,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
-#include <QScreen>
 
 #include <algorithm>
 #include <chrono>
@@ -192,7 +191,8 @@ bool TCourseMain::OrdinateurAuVolant() const {
 }
 
 void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
-    // A press waits for nothing: none while this window's box is still being answered.
+    // No press while a box of this window is still being answered (its loop may wait under
+    // another window's box).
     if (!partie_ || OrdinateurAuVolant() || mouvementsEnCours_ > 0) return;
     TPoint point{X, Y};
     const bool jouable = PartieJouable(*partie_) && !deroulement_.Terminee();
@@ -651,9 +651,9 @@ std::string TCourseMain::TitreCourse() const {
     return nom_ ? nom_->Titre() : std::string(TitreFenetre);
 }
 
-TCadreBoite TCourseMain::CadreBoites() const {
+TCadreBoite TCourseMain::CadreBoites() {
     if (!AvecAjouts()) return {};
-    return TCadreBoite{TitreCourse(), const_cast<TCourseMain*>(this)};
+    return TCadreBoite{TitreCourse(), this};
 }
 
 void TCourseMain::DefinirEchelle(int echelle) {

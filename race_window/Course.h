@@ -1,4 +1,5 @@
-// TCourseMain: the race window, whose whole client area is the 640x480 board.
+// TCourseMain: the race window, whose whole client area is the 640x480 board (times its
+// scale).
 #pragma once
 
 #include "BoiteMessage.h"
@@ -89,7 +90,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::string TitreCourse() const;
     // The frame of the boxes this window shows now: titled with the race and modal to this
     // window alone, in a race with additions; the original game's boxes stay as they were.
-    TCadreBoite CadreBoites() const;
+    TCadreBoite CadreBoites();
     // The flash of a press that is not a move, in a race with additions: 1 and 3 while the
     // circle's outline is lit, 2 between, 0 when none.
     int PhaseClignotement() const { return clignotement_; }
