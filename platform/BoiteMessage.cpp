@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -29,10 +30,27 @@ std::shared_ptr<TBoiteMessage>& Courante() {
 // The box of the innermost TBoiteMessageTemporaire of this thread, if any.
 thread_local std::shared_ptr<TBoiteMessage> boiteDuFil;
 
+// The frame of the innermost TCadreBoiteTemporaire of this thread, if any.
+thread_local const TCadreBoite* cadreDuFil = nullptr;
+
 } // namespace
 
 TBoiteMessage& BoiteMessage() {
     return boiteDuFil ? *boiteDuFil : *Courante();
+}
+
+const TCadreBoite& CadreBoite() {
+    static const TCadreBoite aucun;
+    return cadreDuFil ? *cadreDuFil : aucun;
+}
+
+TCadreBoiteTemporaire::TCadreBoiteTemporaire(TCadreBoite cadre)
+    : cadre_(std::move(cadre)), precedent_(cadreDuFil) {
+    cadreDuFil = &cadre_;
+}
+
+TCadreBoiteTemporaire::~TCadreBoiteTemporaire() {
+    cadreDuFil = precedent_;
 }
 
 TReponseQuestion TBoiteMessage::Questionner(const std::string&) {
@@ -80,7 +98,7 @@ void ExecuterGarde(const std::function<void()>& gestionnaire) {
 }
 
 void TBoiteMessageEnregistreuse::Afficher(TGenreMessage genre, const std::string& texte) {
-    messages.push_back({genre, texte});
+    messages.push_back({genre, texte, CadreBoite()});
     if (SurAffichage) SurAffichage(messages.back());
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 enum class TGenreMessage {
     Information,      // plain box, one "OK" button (the lap message)
     Erreur,           // title "Erreur", error icon, one "Annuler" button
@@ -29,6 +31,29 @@ class TBoiteMessage {
     virtual bool Confirmer(const std::string& texte);
 };
 
+// The window that the boxes shown now belong to: modal to it alone (the other windows stay
+// usable), centred on it, under its title. Without one (no window, or the original game's
+// own boxes) a box goes over the active window, modal to the whole program, under the
+// title of its kind.
+struct TCadreBoite {
+    std::string Titre;          // UTF-8; empty: the kind's own title
+    QWidget* Fenetre = nullptr; // the window, an opaque pointer below the widget layer
+};
+// The frame of the innermost TCadreBoiteTemporaire on this thread (an empty frame outside).
+const TCadreBoite& CadreBoite();
+// Frames every box shown on this thread while it lives.
+class TCadreBoiteTemporaire {
+  public:
+    explicit TCadreBoiteTemporaire(TCadreBoite cadre);
+    ~TCadreBoiteTemporaire();
+    TCadreBoiteTemporaire(const TCadreBoiteTemporaire&) = delete;
+    TCadreBoiteTemporaire& operator=(const TCadreBoiteTemporaire&) = delete;
+
+  private:
+    TCadreBoite cadre_;
+    const TCadreBoite* precedent_;
+};
+
 // The box in use: the program installs a real one at start-up, tests a recorder.
 // Without one, messages go to the standard error stream. A box installed for a scope
 // (TBoiteMessageTemporaire) counts on its own thread only, so that work done on another
@@ -47,15 +72,17 @@ bool DemanderConfirmation(const std::string& texte);
 // reports errors that the program does not catch, and goes no further.
 void ExecuterGarde(const std::function<void()>& gestionnaire);
 
-// Records every message instead of showing it; `SurAffichage`, when set, runs while the
-// "box" is open (a test can look at the state of things at that moment). A question is
-// recorded as a message of the kind Question and answered with `Reponse`, a confirmation as
-// one of the kind Confirmation answered with `Accord`.
+// Records every message instead of showing it, with the frame it was shown in;
+// `SurAffichage`, when set, runs while the "box" is open (a test can look at the state of
+// things at that moment). A question is recorded as a message of the kind Question and
+// answered with `Reponse`, a confirmation as one of the kind Confirmation answered with
+// `Accord`.
 class TBoiteMessageEnregistreuse : public TBoiteMessage {
   public:
     struct TMessage {
         TGenreMessage genre;
         std::string texte;
+        TCadreBoite cadre = {};
     };
     void Afficher(TGenreMessage genre, const std::string& texte) override;
     TReponseQuestion Questionner(const std::string& texte) override;

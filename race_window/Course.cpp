@@ -7,6 +7,7 @@
 #include "CheminsQt.h"
 #include "ConversionsQt.h"
 #include "Course_ChargementCircuit.h"
+#include "Course_Echelle.h"
 #include "Course_Moteur.h"
 
 #include "Course_Rejeu.h"
@@ -20,7 +21,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -28,24 +31,41 @@
 
 namespace {
 
-// The window's client area during a paint.
+// The window's client area during a paint, the board at the window's scale.
 class TSurfacePeintre : public TSurfaceAffichage {
   public:
-    explicit TSurfacePeintre(QPainter& p) : p_(p) {}
+    TSurfacePeintre(QPainter& p, int echelle) : p_(p), echelle_(echelle) {}
     void CopierImage(const TBitmap& image) override {
         // The bitmap's words are RGBX8888 pixels: Qt reads the buffer without a copy.
         const QImage vue(reinterpret_cast<const uchar*>(image.Ligne(0)), image.Width(),
                          image.Height(), image.Width() * 4, QImage::Format_RGBX8888);
-        p_.drawImage(0, 0, vue);
+        // Nearest pixel, never smoothed: each board pixel a sharp square, at any scale and
+        // on a screen of any pixel ratio.
+        p_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (echelle_ == 1)
+            p_.drawImage(0, 0, vue);
+        else
+            p_.drawImage(QRect(0, 0, image.Width() * echelle_, image.Height() * echelle_), vue);
     }
 
   private:
     QPainter& p_;
+    int echelle_;
 };
 
-std::int32_t Coordonnee(qreal v) {
-    return static_cast<std::int32_t>(std::floor(v));
+// Whether a modal box holds the window: one of the whole program, or one of its own.
+bool SousUneBoite(const QWidget& fenetre) {
+    const QWidget* boite = QApplication::activeModalWidget();
+    if (!boite) return false;
+    if (boite->windowModality() != Qt::WindowModal) return true;
+    return boite->parentWidget() && boite->parentWidget()->window() == fenetre.window();
 }
+
+// The flash of a press that is not a move: two blinks of the circle's outline, a step of the
+// flash this long.
+constexpr int PasClignotement = 75; // ms
+// Around the ringed click of the ideal line, a press plays that click.
+constexpr int PriseCroix = 3; // pixels, in x and in y
 
 // News of the race stay over the board this long.
 constexpr int DureeAnnonce = 2000; // ms
@@ -95,6 +115,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     TPartieCourse& partie = *partie_;
     deroulement_ = TDeroulementCourse(entete);
     empreinte_.reset();
+    nom_.reset();
     {
         // The track and its images are read once: the race is played on those bytes and its
         // replay names them, whatever becomes of the files during the race.
@@ -104,6 +125,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         partie.Circuit = circuit;
         empreinte_ = lue.Empreinte();
     }
+    nom_ = std::make_unique<TNomCourse>(partie.Circuit.Nom, fichier);
     // A track has eight start points: more players than that have nowhere to start.
     const int n = std::min<int>(static_cast<int>(entete.Joueurs.size()), TDeparts::Nombre);
     try {
@@ -116,6 +138,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         throw;
     }
     Arreter(); // an earlier race's computers stop thinking
+    if (deroulement_.Etendue()) DefinirEchelle(EchelleRetenue());
     // A box shown during the load (a picture of the wrong size) had the window painted
     // before the board existed: show it now, not at the first press.
     update();
@@ -130,14 +153,18 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
 void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     if (!partie_) return;
     const bool suivi = deroulement_.Etendue() && PartieJouable(*partie_);
-    if ((aides_.Aucune() && !suivi) || !partie_->Rendu || partie_->Rendu->Vide()) {
+    const bool fini = suivi && deroulement_.Terminee();
+    const bool eclair = clignotement_ == 1 || clignotement_ == 3;
+    if ((aides_.Aucune() && !suivi && !eclair) || !partie_->Rendu || partie_->Rendu->Vide()) {
         AfficherPlateau(*partie_, surface);
         return;
     }
-    // The aids go over a copy: the render buffer stays the board the rules drew.
-    TBitmap copie = *partie_->Rendu;
+    // The aids go over a copy: the render buffer stays the board the rules drew. A race that
+    // is over has no car to play: its copy shows no aim line nor circle.
+    TBitmap copie = fini ? PlateauSansTrait(*partie_) : *partie_->Rendu;
     const TSuiviCourse s = suivi ? Suivi() : TSuiviCourse{};
     DessinerAides(copie, aides_, *partie_, deroulement_, ligne_, suivi ? &s : nullptr);
+    if (eclair && !fini) DessinerClignotement(copie, *partie_);
     surface.CopierImage(copie);
 }
 
@@ -164,8 +191,36 @@ bool TCourseMain::OrdinateurAuVolant() const {
 }
 
 void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
-    if (!partie_ || OrdinateurAuVolant()) return;
-    Jouer(TPoint{X, Y});
+    // No press while a box of this window is still being answered (its loop may wait under
+    // another window's box).
+    if (!partie_ || OrdinateurAuVolant() || mouvementsEnCours_ > 0) return;
+    TPoint point{X, Y};
+    const bool jouable = PartieJouable(*partie_) && !deroulement_.Terminee();
+    // A press on the ideal line's ringed cross plays the line's click.
+    const int joueur = jouable ? partie_->JoueurCourant : -1;
+    if (jouable && aides_.Ligne && ligne_.Prete && ligne_.Trace && !ligne_.Trace->Clics.empty() &&
+        ligne_.Joueur == joueur && ligne_.Coups == deroulement_.Journal().Taille()) {
+        const TPoint c = ligne_.Trace->Clics.front();
+        if (std::abs(std::int64_t{X} - c.X) <= PriseCroix &&
+            std::abs(std::int64_t{Y} - c.Y) <= PriseCroix)
+            point = c;
+    }
+    const bool valide = jouable && CoupValide(*partie_, partie_->JoueurCourant, point);
+    if (jouable && !valide && AvecAjouts()) Clignoter();
+    Jouer(point);
+}
+
+void TCourseMain::Clignoter() {
+    const std::uint64_t generation = ++generationClignotement_;
+    const auto etape = [this, generation](int phase) {
+        if (generation != generationClignotement_) return;
+        clignotement_ = phase;
+        repaint(); // each step shows as it comes
+        emit Clignotement(phase);
+    };
+    etape(1);
+    for (int k = 1; k <= 3; ++k)
+        QTimer::singleShot(PasClignotement * k, this, [etape, k] { etape(k == 3 ? 0 : k + 1); });
 }
 
 TCourseMain::TMouvement::TMouvement(TCourseMain& fenetre) : f(fenetre) {
@@ -182,6 +237,7 @@ TCourseMain::TMouvement::~TMouvement() {
 void TCourseMain::Jouer(TPoint point) {
     if (!partie_ || deroulement_.Terminee()) return;
     const TMouvement mouvement(*this);
+    const TCadreBoiteTemporaire cadre(CadreBoites()); // the lap box, the result box
     if (!CliquerPlateau(*partie_, point.X, point.Y, *this, &deroulement_)) return;
     if (fermeturePendante_) return; // closed while its lap box was up
     ApresTour();
@@ -190,6 +246,7 @@ void TCourseMain::Jouer(TPoint point) {
 void TCourseMain::SortirOrdinateur() {
     if (!partie_ || !deroulement_.AuTourDUnOrdinateur(*partie_)) return;
     const TMouvement mouvement(*this);
+    const TCadreBoiteTemporaire cadre(CadreBoites()); // the result box
     deroulement_.SortirOrdinateur(*partie_);
     // The turn has passed: the circle shown is the next player's.
     DessinerPlateau(*partie_);
@@ -244,18 +301,16 @@ void TCourseMain::ProchainTour() {
     const std::uint64_t generation = generation_;
     const int joueur = partie_->JoueurCourant;
     const TEtatVoiture etat = TCarteSolveur::EtatJoueur(*partie_, joueur);
-    reflexion_.Lancer([this, equipe = equipe_, joueur, etat,
-                       generation](const std::atomic<bool>& arret) {
-        const std::optional<TPoint> clic = equipe->Choisir(joueur, etat, &arret);
-        if (arret) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, clic] { ExecuterGarde([&] { SurReflexion(generation, clic); }); },
-            Qt::QueuedConnection);
-    });
+    reflexion_.Lancer(
+        [this, equipe = equipe_, joueur, etat, generation](const std::atomic<bool>& arret) {
+            const std::optional<TPoint> clic = equipe->Choisir(joueur, etat, &arret);
+            if (arret) return;
+            QMetaObject::invokeMethod(
+                this, [this, generation, clic] { Garder([&] { SurReflexion(generation, clic); }); },
+                Qt::QueuedConnection);
+        });
     // A computer waits with its circle and aim line shown, so that people can follow.
-    QTimer::singleShot(pause_, this,
-                       [this, generation] { ExecuterGarde([&] { SurPause(generation); }); });
+    QTimer::singleShot(pause_, this, [this, generation] { Garder([&] { SurPause(generation); }); });
 }
 
 void TCourseMain::PlanifierOrdinateurs() {
@@ -302,6 +357,32 @@ void TCourseMain::Arreter(bool attendre) {
 
 void TCourseMain::Annuler() {
     if (!partie_ || mouvementsEnCours_ > 0) return;
+    const int repris = deroulement_.JoueurRepris();
+    if (repris < 0) return;
+    // In a race of several people, the one to move asks before taking back another's move.
+    int personnes = 0;
+    for (const TJoueurCourse& j : deroulement_.Entete().Joueurs)
+        personnes += j.Ordinateur ? 0 : 1;
+    const int auTrait = PartieJouable(*partie_) ? partie_->JoueurCourant : -1;
+    if (personnes > 1 && auTrait >= 0 && !deroulement_.Ordinateur(auTrait) && repris != auTrait) {
+        Arreter(); // nothing thinks on a state that may go
+        bool oui = false;
+        {
+            const TMouvement attente(*this); // presses and keys wait for the answer
+            const TCadreBoiteTemporaire cadre(TCadreBoite{TitreCourse(), this});
+            oui = DemanderConfirmation("Reprendre le coup de " +
+                                       NomComplet(deroulement_.Entete(), repris) + " ?");
+        }
+        if (!partie_) return; // closed meanwhile
+        if (!oui) {
+            // The thinking stopped for the question starts again on the same state.
+            ligne_ = TLigneIdeale{};
+            if (aides_.Ligne) DemanderLigne();
+            update();
+            ProchainTour();
+            return;
+        }
+    }
     auto neuve = deroulement_.Annuler(*partie_);
     if (!neuve) return;
     Arreter();
@@ -358,12 +439,15 @@ void TCourseMain::DeplacerPointeur(int dx, int dy) {
     pointeur_ = QPoint(std::clamp(pointeur_->x() + dx, 0, LargeurRendu - 1),
                        std::clamp(pointeur_->y() + dy, 0, HauteurRendu - 1));
     souris_ = pointeur_;
-    QCursor::setPos(mapToGlobal(*pointeur_));
+    // The middle of the board pixel's square on the window.
+    QCursor::setPos(mapToGlobal(*pointeur_ * echelle_ + QPoint(echelle_ / 2, echelle_ / 2)));
     FormMouseMove(pointeur_->x(), pointeur_->y());
 }
 
 void TCourseMain::EnregistrerRejeu() {
     if (!partie_ || !DialogueRejeu) return;
+    // The replay is the race's own: its boxes name it, whatever the race.
+    const TCadreBoiteTemporaire cadre(TCadreBoite{TitreCourse(), this});
     const std::optional<std::string> nom = DialogueRejeu->Nom(this);
     if (!nom) return;
     const std::string chemin = AvecExtensionRejeu(*nom);
@@ -381,8 +465,9 @@ void TCourseMain::EnregistrerRejeu() {
 }
 
 void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition) {
-    // Never while a box is up: a move waiting on its lap box, or any modal box.
-    if (!partie_ || mouvementsEnCours_ > 0 || QApplication::activeModalWidget()) return;
+    // Never while a box is up: a move waiting on its lap box, a box of the whole program or
+    // one of this window (another race's box leaves this one free).
+    if (!partie_ || mouvementsEnCours_ > 0 || SousUneBoite(*this)) return;
     const bool ctrl = modificateurs & Qt::ControlModifier;
     const int pas = modificateurs & Qt::ShiftModifier ? 5 : 1;
     switch (touche) {
@@ -413,6 +498,16 @@ void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, b
         break;
     case Qt::Key_S:
         if (ctrl && !repetition) EnregistrerRejeu();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // the plus key's own, unshifted
+        if (ctrl) DefinirEchelle(echelle_ + 1);
+        break;
+    case Qt::Key_Minus:
+        if (ctrl) DefinirEchelle(echelle_ - 1);
+        break;
+    case Qt::Key_0:
+        if (ctrl) DefinirEchelle(1);
         break;
     case Qt::Key_Left:
         DeplacerPointeur(-pas, 0);
@@ -455,6 +550,7 @@ void TCourseMain::FormClose() {
     // A thinking computer stops at once, without holding the window up; what it was doing
     // is dropped (the window lives on, hidden, until the program ends and waits for it).
     Arreter(false);
+    nom_.reset(); // its number goes to the next race of its track
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)
@@ -470,6 +566,8 @@ void TCourseMain::CopierImage(const TBitmap& image) {
 }
 
 void TCourseMain::DefinirCurseur(TCurseur curseur) {
+    // A race that is over has no circle to aim at.
+    if (deroulement_.Terminee()) curseur = TCurseur::crDefault;
     setCursor(curseur == TCurseur::crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -479,7 +577,7 @@ void TCourseMain::DefinirTitre(const std::string& titre) {
 
 void TCourseMain::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    TSurfacePeintre surface(p);
+    TSurfacePeintre surface(p, echelle_);
     ExecuterGarde([&] {
         // The board copied at once after a move shows the aids too.
         const bool plateau = partie_ && aCopier_ == partie_->Rendu.get();
@@ -492,24 +590,26 @@ void TCourseMain::paintEvent(QPaintEvent*) {
 
 void TCourseMain::mousePressEvent(QMouseEvent* event) {
     // Any button plays; the shift state is not looked at.
-    const std::int32_t X = Coordonnee(event->position().x()), Y = Coordonnee(event->position().y());
-    ExecuterGarde([&] { FormMouseDown(X, Y); });
+    const std::int32_t X = PointPlateau(event->position().x(), echelle_),
+                       Y = PointPlateau(event->position().y(), echelle_);
+    Garder([&] { FormMouseDown(X, Y); });
 }
 
 void TCourseMain::mouseMoveEvent(QMouseEvent* event) {
-    const std::int32_t X = Coordonnee(event->position().x()), Y = Coordonnee(event->position().y());
+    const std::int32_t X = PointPlateau(event->position().x(), echelle_),
+                       Y = PointPlateau(event->position().y(), echelle_);
     // Qt keeps delivering movements outside the window after a press of any button; the
     // window holds the pointer for the left button only.
-    const bool dedans = X >= 0 && X < width() && Y >= 0 && Y < height();
+    const bool dedans = X >= 0 && X < LargeurRendu && Y >= 0 && Y < HauteurRendu;
     if (dedans) souris_ = pointeur_ = QPoint(X, Y);
     if (!dedans && !(event->buttons() & Qt::LeftButton)) return;
-    ExecuterGarde([&] { FormMouseMove(X, Y); });
+    Garder([&] { FormMouseMove(X, Y); });
 }
 
 bool TCourseMain::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* e = static_cast<QKeyEvent*>(event);
-        ExecuterGarde([&] {
+        Garder([&] {
             if (event->type() == QEvent::KeyPress)
                 FormKeyDown(e->key(), e->modifiers(), e->isAutoRepeat());
             else
@@ -517,11 +617,16 @@ bool TCourseMain::event(QEvent* event) {
         });
         return true;
     }
+    // Qt makes a window that another owns transient for it: a box modal to the race would
+    // then hold the launcher and every other race too. Shown, and before the window system
+    // maps it, the race becomes a window of its own; the launcher still owns it.
+    if (event->type() == QEvent::Show && windowHandle())
+        windowHandle()->setTransientParent(nullptr);
     return QWidget::event(event);
 }
 
 void TCourseMain::closeEvent(QCloseEvent* event) {
-    ExecuterGarde([&] { FormClose(); });
+    Garder([&] { FormClose(); });
     event->accept(); // hidden, not destroyed: the launcher owns the window
     // A hidden window still holds its 640x480 backing store (1.2 MB): over a long session
     // of races that adds up. Its platform resources go once it is hidden; the QWidget stays.
@@ -531,4 +636,36 @@ void TCourseMain::closeEvent(QCloseEvent* event) {
             if (!isVisible()) destroy();
         },
         Qt::QueuedConnection);
+}
+
+void TCourseMain::Garder(const std::function<void()>& gestionnaire) {
+    const TCadreBoiteTemporaire cadre(CadreBoites());
+    ExecuterGarde(gestionnaire);
+}
+
+bool TCourseMain::AvecAjouts() const {
+    return deroulement_.Etendue() || !aides_.Aucune() || echelle_ != 1;
+}
+
+std::string TCourseMain::TitreCourse() const {
+    return nom_ ? nom_->Titre() : std::string(TitreFenetre);
+}
+
+TCadreBoite TCourseMain::CadreBoites() {
+    if (!AvecAjouts()) return {};
+    return TCadreBoite{TitreCourse(), this};
+}
+
+void TCourseMain::DefinirEchelle(int echelle) {
+    echelle = std::clamp(echelle, 1, EchelleMaximale);
+    RetenirEchelle(echelle);
+    if (echelle == echelle_) return;
+    // The window grows or shrinks about its middle, its frame kept on the screen.
+    const QRect cadre = frameGeometry();
+    const QSize bords = cadre.size() - size();
+    echelle_ = echelle;
+    setFixedSize(LargeurRendu * echelle, HauteurRendu * echelle);
+    if (const QScreen* ecran = screen())
+        move(PlaceAgrandie(cadre, size() + bords, ecran->availableGeometry()));
+    update();
 }

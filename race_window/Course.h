@@ -1,10 +1,13 @@
-// TCourseMain: the race window, whose whole client area is the 640x480 board.
+// TCourseMain: the race window, whose whole client area is the 640x480 board (times its
+// scale).
 #pragma once
 
+#include "BoiteMessage.h"
 #include "Course_Aides.h"
 #include "Course_Annonces.h"
 #include "Course_Deroulement.h"
 #include "Course_Entree.h"
+#include "Course_Nom.h"
 #include "Course_Ordinateurs.h"
 #include "Course_Rejeu.h"
 
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,14 +73,37 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // Whether some thinking of the window's still runs on another thread (a computer's turn,
     // the computers' thinking ahead, the ideal line), told to stop or not.
     bool Reflechit() const;
-    // Where the keyboard's pointer stands, once a key has moved it.
+    // Where the keyboard's pointer stands, once a key has moved it (a board point).
     std::optional<QPoint> Pointeur() const { return pointeur_; }
+
+    // The board's scale, 1 to 3: the window is 640 x 480 times it, each board pixel a square
+    // of that side. Ctrl+Plus, Ctrl+Minus and Ctrl+0 set it; a race with a computer or a
+    // lap target opens at the scale last set in the run, the original game at 1.
+    int Echelle() const { return echelle_; }
+    void DefinirEchelle(int echelle);
+
+    // Whether the race shows anything of its own over the original game: a computer, a lap
+    // target, an aid shown, a zoom.
+    bool AvecAjouts() const;
+    // The race's name for its boxes: "Virolac - " and the track's name, " (2)" after it for
+    // the second race of that track open at once; "Virolac" before a track is loaded.
+    std::string TitreCourse() const;
+    // The frame of the boxes this window shows now: titled with the race and modal to this
+    // window alone, in a race with additions; the original game's boxes stay as they were.
+    TCadreBoite CadreBoites();
+    // The flash of a press that is not a move, in a race with additions: 1 and 3 while the
+    // circle's outline is lit, 2 between, 0 when none.
+    int PhaseClignotement() const { return clignotement_; }
     std::shared_ptr<TDialogueRejeu> DialogueRejeu = DialogueRejeuQt();
 
     // What the board routines may touch of the window.
     void CopierImage(const TBitmap& image) override;
     void DefinirCurseur(TCurseur curseur) override;
     void DefinirTitre(const std::string& titre) override;
+
+  signals:
+    // Each step of the flash, as it shows (PhaseClignotement()).
+    void Clignotement(int phase);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +137,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void Annuler();
     void DemanderLigne();
     void DeplacerPointeur(int dx, int dy);
+    void Clignoter();
+    // A handler's body in this window's box frame, no error crossing the event loop.
+    void Garder(const std::function<void()>& gestionnaire);
     void EnregistrerRejeu();
     void Arreter(bool attendre = true); // stops every thinking thread
 
@@ -126,7 +156,11 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     TPoint clicOrdinateur_;
     TAides aides_;
     TLigneIdeale ligne_;
-    std::optional<QPoint> souris_, pointeur_;
+    std::optional<QPoint> souris_, pointeur_; // board points
+    int echelle_ = 1;
+    std::unique_ptr<TNomCourse> nom_; // from the track's load to the window's close
+    int clignotement_ = 0;
+    std::uint64_t generationClignotement_ = 0;
     const TBitmap* aCopier_ = nullptr; // set while CopierImage has the window repainted
     int mouvementsEnCours_ = 0;        // a move can be under way while a lap box is up
     bool fermeturePendante_ = false;   // closed during a move: release once it ends

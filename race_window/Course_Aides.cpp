@@ -1,6 +1,7 @@
 // Race aids over a copy of the board: trails, the ideal line, the standings and help panels.
 #include "Course_Aides.h"
 
+#include "Canvas.h"
 #include "ConversionsQt.h"
 #include "Course_Sortie.h"
 #include "Course_Traces.h"
@@ -10,6 +11,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
+#include <utility>
 
 const char* const TexteAide[] = {
     "Touches de la course",
@@ -21,6 +25,7 @@ const char* const TexteAide[] = {
     "Flèches : déplacer le pointeur (Maj : 5 pixels)",
     "Espace ou Entrée : jouer au pointeur",
     "Ctrl+S : enregistrer le rejeu",
+    "Ctrl+Plus, Ctrl+Moins, Ctrl+0 : taille du plateau",
     nullptr,
 };
 
@@ -91,11 +96,14 @@ void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& par
     if (aides.Traces)
         DessinerTraces(copie, partie, deroulement.Journal().Coups(),
                        [](std::uint8_t j) { return CouleurJoueur(j, 5); });
-    if (aides.Ligne && ligne.Prete && ligne.Trace)
+    // A race that is over has no car to play: no line to follow.
+    const bool ligneMontree = aides.Ligne && !deroulement.Terminee();
+    if (ligneMontree && ligne.Prete && ligne.Trace)
         DessinerLigne(copie, *ligne.Trace,
-                      CouleurJoueur(static_cast<std::uint8_t>(std::max(ligne.Joueur, 0)), 5));
-    if (suivi) DessinerSuivi(copie, partie, *suivi);
-    if (!aides.Ligne && !aides.Classement && !aides.Aide) return;
+                      CouleurJoueur(static_cast<std::uint8_t>(std::max(ligne.Joueur, 0)), 5),
+                      false); // the car marks the start
+    const QRect bandeau = suivi ? DessinerSuivi(copie, partie, *suivi) : QRect();
+    if (!ligneMontree && !aides.Classement && !aides.Aide) return;
     // Text goes through Qt, straight into the copy's words (RGBX8888).
     QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),
                copie.Width() * 4, QImage::Format_RGBX8888);
@@ -103,13 +111,35 @@ void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& par
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(12);
     p.setFont(f);
-    if (aides.Ligne) {
+    if (ligneMontree) {
         const QString t = TexteQt(TexteLigne(ligne));
-        const QRect r(632 - p.fontMetrics().horizontalAdvance(t) - 16, 452,
-                      p.fontMetrics().horizontalAdvance(t) + 16, 22);
+        const QRect r = EtiquetteLigne(p.fontMetrics().horizontalAdvance(t), partie, bandeau);
         Panneau(p, r);
         p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, t);
     }
     if (aides.Classement) PanneauClassement(p, partie, deroulement);
     if (aides.Aide) PanneauAide(p);
+}
+
+QRect EtiquetteLigne(int largeurTexte, const TPartieCourse& partie, const QRect& bandeau) {
+    return PlacerBlocLibre(QSize(largeurTexte + 16, 22), partie, bandeau);
+}
+
+void DessinerClignotement(TBitmap& copie, const TPartieCourse& partie) {
+    if (partie.JoueurCourant >= partie.NombreJoueurs()) return;
+    const TJoueurInfos& j = partie.Joueur(partie.JoueurCourant);
+    // The outline's own box, white, with a dark edge just outside so that it shows on any
+    // ground; a huge circle is drawn where it crosses the board.
+    const auto borne = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30));
+    };
+    TCanvas c(copie);
+    c.Etat().StylePinceau = TBrushStyle::bsClear;
+    const std::int64_t r = j.RayonCible;
+    for (const auto& [ecart, couleur] : {std::pair{1, clNoir}, std::pair{0, clBlanc}})
+        if (r + ecart > 0) {
+            c.Etat().CouleurCrayon = couleur;
+            c.Ellipse(borne(j.Cible.X - r - ecart), borne(j.Cible.Y - r - ecart),
+                      borne(j.Cible.X + r + ecart), borne(j.Cible.Y + r + ecart));
+        }
 }

@@ -29,7 +29,16 @@ struct TLigneIdeale {
 extern const char* const TexteAide[];
 
 // Draws the aids asked for over `copie`, a copy of the board; with `suivi`, the banner,
-// the news and the ring too, over the trails and the ideal line and under the panels.
+// the news and the ring too, over the trails and the ideal line and under the panels. The
+// ideal line shows its clicks (the next one ringed) and its positions; its label goes where
+// the banner would, clear of every car, of the circle of the car to move and of the banner.
+// A race that is over shows no line.
 void DessinerAides(TBitmap& copie, const TAides& aides, const TPartieCourse& partie,
                    const TDeroulementCourse& deroulement, const TLigneIdeale& ligne,
                    const TSuiviCourse* suivi = nullptr);
+// Where the ideal line's label goes for a text that wide, with the banner's block where it is.
+QRect EtiquetteLigne(int largeurTexte, const TPartieCourse& partie, const QRect& bandeau = {});
+
+// The flash of a click that is not a move: the target circle's outline of the player to move,
+// white over a dark edge, over `copie`.
+void DessinerClignotement(TBitmap& copie, const TPartieCourse& partie);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,20 +88,34 @@ bool SurAnneau(int dx, int dy) {
            d2 < (2 * RayonAnneau + 1) * (2 * RayonAnneau + 1);
 }
 
-QRect PlacerBloc(QSize taille, const TPartieCourse& partie) {
+namespace {
+
+// The banner's places for a block of that size, in order of preference.
+std::array<QRect, 6> Places(QSize taille) {
     const int w = taille.width(), h = taille.height();
     const int centre = (LargeurRendu - w) / 2, droite = LargeurRendu - Marge - w,
               bas = HauteurRendu - Marge - h;
-    const std::array<QRect, 6> places = {QRect(centre, Marge, w, h), QRect(centre, bas, w, h),
-                                         QRect(Marge, Marge, w, h),  QRect(droite, Marge, w, h),
-                                         QRect(Marge, bas, w, h),    QRect(droite, bas, w, h)};
-    if (partie.JoueurCourant >= partie.NombreJoueurs()) return places[0];
-    const TJoueurInfos& j = partie.Joueur(partie.JoueurCourant);
+    return {QRect(centre, Marge, w, h), QRect(centre, bas, w, h), QRect(Marge, Marge, w, h),
+            QRect(droite, Marge, w, h), QRect(Marge, bas, w, h),  QRect(droite, bas, w, h)};
+}
+
+// The box kept clear around the target circle of the player to move (its ring's when the
+// circle is small).
+TBoite BoiteCible(const TJoueurInfos& j) {
     const std::int64_t rayon = j.RayonCible < RayonCibleDiscrete
                                    ? std::max<std::int64_t>(RayonAnneau, j.RayonCible)
                                    : std::int64_t{j.RayonCible};
+    return Autour(j.Cible, rayon);
+}
+
+} // namespace
+
+QRect PlacerBloc(QSize taille, const TPartieCourse& partie) {
+    const std::array<QRect, 6> places = Places(taille);
+    if (partie.JoueurCourant >= partie.NombreJoueurs()) return places[0];
+    const TJoueurInfos& j = partie.Joueur(partie.JoueurCourant);
     const TBoite voiture = Autour(j.DernierePosition(), 3);
-    const TBoite cible = Autour(j.Cible, rayon);
+    const TBoite cible = BoiteCible(j);
     // The car first: hiding it is worse than hiding part of a wide circle.
     const auto cout = [&](const QRect& r) {
         return Recouvrement(r, voiture) * 1'000'000'000 + Recouvrement(r, cible);
@@ -108,13 +124,49 @@ QRect PlacerBloc(QSize taille, const TPartieCourse& partie) {
                              [&](const QRect& a, const QRect& b) { return cout(a) < cout(b); });
 }
 
-void DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCourse& suivi) {
+QRect PlacerBlocLibre(QSize taille, const TPartieCourse& partie, const QRect& occupe) {
+    std::vector<QRect> places;
+    for (const QRect& r : Places(taille))
+        places.push_back(r);
+    // Then along the top and bottom edges, and down the left and right ones.
+    const int w = taille.width(), h = taille.height();
+    for (int x = Marge; x + w <= LargeurRendu - Marge; x += 8) {
+        places.emplace_back(x, Marge, w, h);
+        places.emplace_back(x, HauteurRendu - Marge - h, w, h);
+    }
+    for (int y = Marge; y + h <= HauteurRendu - Marge; y += 8) {
+        places.emplace_back(Marge, y, w, h);
+        places.emplace_back(LargeurRendu - Marge - w, y, w, h);
+    }
+    std::vector<TBoite> voitures;
+    for (int k = 0; k < partie.NombreJoueurs(); ++k)
+        voitures.push_back(Autour(partie.Joueur(k).DernierePosition(), 3));
+    std::optional<TBoite> cible;
+    if (partie.JoueurCourant < partie.NombreJoueurs())
+        cible = BoiteCible(partie.Joueur(partie.JoueurCourant));
+    const TBoite banniere{occupe.left(), occupe.top(), std::int64_t{occupe.left()} + occupe.width(),
+                          std::int64_t{occupe.top()} + occupe.height()};
+    // Cars first, then the banner's text, then the circle.
+    const auto cout = [&](const QRect& r) {
+        std::int64_t c = 0;
+        for (const TBoite& v : voitures)
+            c += Recouvrement(r, v) * 1'000'000'000;
+        if (!occupe.isEmpty()) c += Recouvrement(r, banniere) * 1'000'000;
+        if (cible) c += Recouvrement(r, *cible);
+        return c;
+    };
+    // The first free place; with none, the least covering (the first of equals).
+    return *std::min_element(places.begin(), places.end(),
+                             [&](const QRect& a, const QRect& b) { return cout(a) < cout(b); });
+}
+
+QRect DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCourse& suivi) {
     if (suivi.Anneau && partie.JoueurCourant < partie.NombreJoueurs()) {
         const TJoueurInfos& j = partie.Joueur(partie.JoueurCourant);
         if (j.RayonCible < RayonCibleDiscrete)
             Anneau(copie, j.Cible, CouleurJoueur(partie.JoueurCourant, 5));
     }
-    if (!suivi.Bandeau && suivi.Nouvelles.empty()) return;
+    if (!suivi.Bandeau && suivi.Nouvelles.empty()) return {};
     // Text goes through Qt, straight into the copy's words (RGBX8888).
     QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),
                copie.Width() * 4, QImage::Format_RGBX8888);
@@ -154,4 +206,5 @@ void DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCour
         Ligne(p, QRect(x, y, largeur, l.taille.height()), *l.ligne, *l.police);
         y += enBas ? -Ecart : l.taille.height() + Ecart;
     }
+    return r;
 }

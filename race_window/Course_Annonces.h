@@ -40,5 +40,12 @@ bool SurAnneau(int dx, int dy);
 // one that covers the least of them when every place does.
 QRect PlacerBloc(QSize taille, const TPartieCourse& partie);
 
-// Draws the ring, the banner and the news over `copie`, a copy of the board.
-void DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCourse& suivi);
+// The same places for a second block, the ideal line's label, then others along the edges:
+// the first that covers no car at all, nor the target circle of the car to move, nor
+// `occupe` (the banner's block, when not empty); else the one that covers the least of them,
+// cars counting first.
+QRect PlacerBlocLibre(QSize taille, const TPartieCourse& partie, const QRect& occupe = {});
+
+// Draws the ring, the banner and the news over `copie`, a copy of the board; returns where
+// the banner and the news went (an empty box without them).
+QRect DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCourse& suivi);

@@ -80,8 +80,8 @@ std::string TDeroulementCourse::Resultat(const TPartieCourse& partie) {
     return TexteResultat(entete_, fin_) + "\n\n" + TexteClassement(partie, entete_);
 }
 
-std::unique_ptr<TPartieCourse> TDeroulementCourse::Annuler(const TPartieCourse& partie) {
-    if (journal_.Vide()) return nullptr;
+std::optional<std::size_t> TDeroulementCourse::CoupsGardes() const {
+    if (journal_.Vide()) return std::nullopt;
     std::size_t garder = journal_.Taille() - 1;
     bool ordinateurs = false;
     for (const TJoueurCourse& j : entete_.Joueurs)
@@ -91,10 +91,21 @@ std::unique_ptr<TPartieCourse> TDeroulementCourse::Annuler(const TPartieCourse& 
         std::size_t k = journal_.Taille();
         while (k > 0 && Ordinateur(journal_[k - 1].Joueur))
             --k;
-        if (k == 0) return nullptr;
+        if (k == 0) return std::nullopt;
         garder = k - 1;
     }
-    auto neuve = journal_.Reconstruire(partie, garder);
+    return garder;
+}
+
+int TDeroulementCourse::JoueurRepris() const {
+    const std::optional<std::size_t> garder = CoupsGardes();
+    return garder ? journal_[*garder].Joueur : -1;
+}
+
+std::unique_ptr<TPartieCourse> TDeroulementCourse::Annuler(const TPartieCourse& partie) {
+    const std::optional<std::size_t> garder = CoupsGardes();
+    if (!garder) return nullptr;
+    auto neuve = journal_.Reconstruire(partie, *garder);
     Juger(*neuve);
     annonce_ = fin_.Terminee;
     return neuve;

@@ -7,6 +7,7 @@
 #include "Course_Journal.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,15 @@ class TDeroulementCourse {
     // the last move of a person, who gets the turn); the fresh race to put in place, or
     // nullptr when there is nothing to take back.
     std::unique_ptr<TPartieCourse> Annuler(const TPartieCourse& partie);
+    // The player whose move Annuler would take back (the first of those it takes back), or
+    // -1 when there is nothing to take back.
+    int JoueurRepris() const;
 
   private:
     void Juger(const TPartieCourse& partie);
+    // The moves of the journal that a take-back keeps; none when there is nothing to take
+    // back.
+    std::optional<std::size_t> CoupsGardes() const;
 
     TEnteteRejeu entete_;
     TJournalCourse journal_;

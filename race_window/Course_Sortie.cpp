@@ -49,9 +49,11 @@ TCouleur CouleurJoueur(std::uint8_t joueur, std::uint8_t role) {
     return base;
 }
 
-void DessinerPlateau(TPartieCourse& partie) {
-    if (!partie.Rendu) partie.Rendu = std::make_unique<TBitmap>();
-    TBitmap& rendu = *partie.Rendu;
+namespace {
+
+// The picture and the cars; the aim line and target circle of the player to move with
+// `trait`.
+void Dessiner(TBitmap& rendu, const TPartieCourse& partie, bool trait) {
     rendu.SetSize(LargeurRendu, HauteurRendu); // white when first sized
     TCanvas c(rendu);
     // The picture is the only thing that clears the board: without one, earlier drawings
@@ -69,7 +71,7 @@ void DessinerPlateau(TPartieCourse& partie) {
         e.StylePinceau = TBrushStyle::bsSolid;
         Ellipse(c, P, 3);
 
-        if (k != partie.JoueurCourant) continue;
+        if (!trait || k != partie.JoueurCourant) continue;
         e.CouleurCrayon = CouleurJoueur(index, 2);
         c.MoveTo(P.X, P.Y);
         c.LineTo(j.Cible.X, j.Cible.Y);
@@ -79,6 +81,19 @@ void DessinerPlateau(TPartieCourse& partie) {
         e.StylePinceau = TBrushStyle::bsDiagCross;
         Ellipse(c, j.Cible, j.RayonCible);
     }
+}
+
+} // namespace
+
+void DessinerPlateau(TPartieCourse& partie) {
+    if (!partie.Rendu) partie.Rendu = std::make_unique<TBitmap>();
+    Dessiner(*partie.Rendu, partie, true);
+}
+
+TBitmap PlateauSansTrait(const TPartieCourse& partie) {
+    TBitmap image;
+    Dessiner(image, partie, false);
+    return image;
 }
 
 void AfficherPlateau(const TPartieCourse& partie, TSurfaceAffichage& surface) {

@@ -39,6 +39,9 @@ TCouleur CouleurJoueur(std::uint8_t joueur, std::uint8_t role);
 
 // Redraws the whole board into partie.Rendu (sized 640x480 on first use).
 void DessinerPlateau(TPartieCourse& partie);
+// The board of a race that is over, for a copy to show: the picture and every car, with no
+// aim line nor target circle (a race without a picture on white).
+TBitmap PlateauSansTrait(const TPartieCourse& partie);
 // Copies partie.Rendu onto the surface.
 void AfficherPlateau(const TPartieCourse& partie, TSurfaceAffichage& surface);
 // The hand inside the current player's target circle, the arrow elsewhere. Expects a

@@ -375,6 +375,7 @@ TTraceLigne TCarteSolveur::Tracer(const TEtatVoiture& depart,
             }
         t.Tour = issue.ToursFaits > 0;
         etat = issue.Etat;
+        t.Clics.push_back(clic);
         t.Positions.push_back(etat.Position);
     }
     return t;

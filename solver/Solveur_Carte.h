@@ -40,9 +40,11 @@ struct TIssueCoup {
     std::vector<TEffetRencontre> Effets; // applied effects, in path order
 };
 
-// A line of clicks played from a state: the positions the car takes, and where it crosses
-// the checkpoints it counts (for pictures of the line).
+// A line of clicks played from a state: the clicks, the positions the car takes, and where it
+// crosses the checkpoints it counts (for pictures of the line).
 struct TTraceLigne {
+    std::vector<TPoint> Clics;                       // one a move; the position differs
+                                                     // where an obstacle stopped the car
     std::vector<TPoint> Positions;                   // the start first
     std::vector<std::pair<TPoint, int>> Checkpoints; // position after the move, number
     bool Tour = false;                               // the last move completes a lap

@@ -1,6 +1,6 @@
 // Takes the README's pictures of races from the real race window: a race against
 // computers, then the same race with trails and the standings panel, then the banner and
-// the news of its first lap.
+// the news of its first lap, the ideal line's clicks, and the board at scale 2.
 // Usage (under an X server): virolac-captures-course PISTE DOSSIER_IMAGES
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
@@ -81,5 +81,18 @@ int main(int argc, char** argv) {
         [&] { return !fenetre.Deroulement().Annonces().empty() && !fenetre.OrdinateurAuVolant(); });
     Attendre(100);
     fenetre.grab().save(images + "/course_bandeau.png");
+    // The ideal line of the person to move: its clicks, the next one ringed, and where they
+    // lead.
+    Touche(fenetre, Qt::Key_G);
+    while (!fenetre.Ligne().Prete)
+        Attendre(20);
+    Attendre(100);
+    fenetre.grab().save(images + "/course_ligne.png");
+    Touche(fenetre, Qt::Key_G);
+    // The same board at scale 2.
+    fenetre.DefinirEchelle(2);
+    Attendre(100);
+    fenetre.grab().save(images + "/course_zoom.png");
+    fenetre.DefinirEchelle(1);
     return 0;
 }

@@ -29,6 +29,11 @@ std::string TexteAffichable(const std::string& texte) {
     return texte.substr(0, a) + " […] " + texte.substr(b);
 }
 
+// The box's parent: the framed window, else the active one.
+QWidget* Parent(const TCadreBoite& cadre) {
+    return cadre.Fenetre ? cadre.Fenetre : QApplication::activeWindow();
+}
+
 } // namespace
 
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte) {
@@ -78,22 +83,35 @@ void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& t
     }
 }
 
+void CadrerBoite(QMessageBox& boite, const TCadreBoite& cadre) {
+    if (!cadre.Titre.empty()) boite.setWindowTitle(TexteQt(TexteDepuisOctets(cadre.Titre)));
+    // Qt centres a dialog on its parent when it shows; exec() keeps a window modality set
+    // before it.
+    if (cadre.Fenetre) boite.setWindowModality(Qt::WindowModal);
+}
+
 void TBoiteMessageQt::Afficher(TGenreMessage genre, const std::string& texte) {
-    QMessageBox boite(QApplication::activeWindow());
+    const TCadreBoite& cadre = CadreBoite();
+    QMessageBox boite(Parent(cadre));
     PreparerBoite(boite, genre, texte);
+    CadrerBoite(boite, cadre);
     boite.exec();
 }
 
 bool TBoiteMessageQt::Confirmer(const std::string& texte) {
-    QMessageBox boite(QApplication::activeWindow());
+    const TCadreBoite& cadre = CadreBoite();
+    QMessageBox boite(Parent(cadre));
     PreparerBoite(boite, TGenreMessage::Confirmation, texte);
+    CadrerBoite(boite, cadre);
     boite.exec();
     return boite.buttonRole(boite.clickedButton()) == QMessageBox::YesRole;
 }
 
 TReponseQuestion TBoiteMessageQt::Questionner(const std::string& texte) {
-    QMessageBox boite(QApplication::activeWindow());
+    const TCadreBoite& cadre = CadreBoite();
+    QMessageBox boite(Parent(cadre));
     PreparerBoite(boite, TGenreMessage::Question, texte);
+    CadrerBoite(boite, cadre);
     boite.exec();
     // Closing the box by its title bar is the escape button: "Annuler".
     switch (boite.buttonRole(boite.clickedButton())) {

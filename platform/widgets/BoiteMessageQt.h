@@ -17,3 +17,6 @@ class TBoiteMessageQt : public TBoiteMessage {
 // three buttons of a question, "Oui" and "Non" of a confirmation).
 // Separate so that the look of each kind can be checked without a user to close it.
 void PreparerBoite(QMessageBox& boite, TGenreMessage genre, const std::string& texte);
+// Puts the box in its frame (CadreBoite()): the window's title, modal to that window alone.
+// Its parent is given when it is made.
+void CadrerBoite(QMessageBox& boite, const TCadreBoite& cadre);

@@ -158,6 +158,52 @@ class TestBoiteMessage : public QObject {
         QCOMPARE(textes, (QStringList{"Non", "Oui"}));
     }
 
+    // A box shown in a window's frame: its parent that window, modal to it alone, under its
+    // title (the kind's own title without one); the recorder keeps the frame; nested frames
+    // give the innermost one, then the outer one back.
+    void cadre() {
+        QWidget fenetre;
+        QWidget* parent = nullptr;
+        QString titre;
+        Qt::WindowModality modalite = Qt::NonModal;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            parent = b->parentWidget();
+            titre = b->windowTitle();
+            modalite = b->windowModality();
+            for (QAbstractButton* a : b->buttons())
+                if (a->text() == "Non") return a->click();
+        });
+        TBoiteMessageEnregistreuse enregistreuse;
+        {
+            const TCadreBoiteTemporaire dehors(TCadreBoite{"Virolac - Dehors", nullptr});
+            {
+                const TCadreBoiteTemporaire c(
+                    TCadreBoite{"Virolac - Circuit du lac (2)", &fenetre});
+                QVERIFY(!TBoiteMessageQt().Confirmer("Reprendre le coup de Joueur 1 (rouge) ?"));
+                enregistreuse.Afficher(TGenreMessage::Information, "dedans");
+            }
+            enregistreuse.Afficher(TGenreMessage::Information, "dehors");
+        }
+        enregistreuse.Afficher(TGenreMessage::Information, "sans");
+        QCOMPARE(parent, &fenetre);
+        QCOMPARE(titre, QStringLiteral("Virolac - Circuit du lac (2)"));
+        QCOMPARE(modalite, Qt::WindowModal);
+        QCOMPARE(enregistreuse.messages[0].cadre.Titre,
+                 std::string("Virolac - Circuit du lac (2)"));
+        QCOMPARE(enregistreuse.messages[0].cadre.Fenetre, &fenetre);
+        QCOMPARE(enregistreuse.messages[1].cadre.Titre, std::string("Virolac - Dehors"));
+        QVERIFY(!enregistreuse.messages[1].cadre.Fenetre);
+        QVERIFY(enregistreuse.messages[2].cadre.Titre.empty());
+        // Without a frame, a box keeps its kind's title and the program's modality.
+        QMessageBox b;
+        PreparerBoite(b, TGenreMessage::Erreur, "x");
+        CadrerBoite(b, TCadreBoite{});
+        QCOMPARE(b.windowTitle(), QStringLiteral("Erreur"));
+        QCOMPARE(b.windowModality(), Qt::ApplicationModal);
+    }
+
     void textePlatSansBalises() {
         QMessageBox b;
         PreparerBoite(b, TGenreMessage::Erreur, "<i>x</i>");

@@ -23,10 +23,11 @@
 namespace {
 
 // Whether the window shows the race's render buffer pixel for pixel; in a race with a
-// computer or a lap target, with the banner, the news and the ring drawn over it.
+// computer or a lap target, with the banner, the news and the ring drawn over it (and once
+// the race is over, without the aim line and circle).
 bool MontreLePlateau(TCourseMain& w) {
     const QImage g = Capture(w);
-    TBitmap r = *w.Partie()->Rendu;
+    TBitmap r = w.Deroulement().Terminee() ? PlateauSansTrait(*w.Partie()) : *w.Partie()->Rendu;
     if (w.Deroulement().Etendue()) DessinerSuivi(r, *w.Partie(), w.Suivi());
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -249,9 +250,11 @@ class TestCourseAjouts : public QObject {
         QCOMPARE(Etat(*w.Partie()), attendu);
     }
 
-    // Ctrl+Z back to the start gives every player its whole state back.
+    // Ctrl+Z back to the start gives every player its whole state back (each take-back of
+    // the other person's move asked and agreed to).
     void reprisesJusquAuDepart() {
         TBoiteMessageTemporaire boite;
+        boite->Accord = true;
         TCourseMain& w = Ouvrir(EnteteCourse(2, 0, TNiveau::Pilote, 0));
         const QString depart = Etat(*w.Partie());
         Presser(QPoint(138, 180));
@@ -272,7 +275,9 @@ class TestCourseAjouts : public QObject {
         QCOMPARE(Etat(*w.Partie()), depart);
         Touche(Qt::Key_Z, Qt::ControlModifier); // nothing more to take back
         QCOMPARE(Etat(*w.Partie()), depart);
-        QCOMPARE(boite->messages.size(), std::size_t{1}); // no lap box again
+        QCOMPARE(boite->messages.size(), std::size_t{6}); // no lap box again
+        for (std::size_t k = 1; k < boite->messages.size(); ++k)
+            QCOMPARE(boite->messages[k].genre, TGenreMessage::Confirmation);
         QVERIFY(MontreLePlateau(w));
     }
 

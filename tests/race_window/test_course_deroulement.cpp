@@ -162,6 +162,35 @@ TEST(Sorties, LesToursSontPassesEtLesReprisesLesGardent) {
     EXPECT_EQ(tous.Sorties().size(), 2u);
 }
 
+// Whose move a take-back would take: the last one; against computers, the last person's
+// (the computers' after it go with it); none in a race of computers alone.
+TEST(Reprises, LeJoueurRepris) {
+    TBoiteMessageTemporaire boite;
+    const TRenseignementCircuit c = Couloir(false);
+    struct {
+        int joueurs, ordinateurs, coups, repris;
+    } const cas[] = {
+        {2, 0, 0, -1}, {2, 0, 1, 0}, {2, 0, 2, 1}, {3, 0, 4, 0},
+        {2, 1, 1, 0},  {2, 1, 2, 0}, {3, 2, 3, 0}, {2, 2, 2, -1},
+    };
+    for (const auto& k : cas) {
+        TDeroulementCourse d(EnteteCourse(k.joueurs, k.ordinateurs, TNiveau::Pilote, 0));
+        auto p = NouvellePartie(c, k.joueurs);
+        for (int i = 0; i < k.coups; ++i)
+            ASSERT_TRUE(d.Jouer(*p, SurPlace(*p)));
+        EXPECT_EQ(d.JoueurRepris(), k.repris)
+            << k.joueurs << " " << k.ordinateurs << " " << k.coups;
+        // The take-back itself goes back to before that move.
+        if (k.repris >= 0) {
+            const std::size_t avant = d.Journal().Taille();
+            auto neuve = d.Annuler(*p);
+            ASSERT_TRUE(neuve);
+            EXPECT_EQ(neuve->JoueurCourant, k.repris);
+            EXPECT_LT(d.Journal().Taille(), avant);
+        }
+    }
+}
+
 TEST(Sorties, AucunTourPossibleQuandLArriveeEstMureeSeulement) {
     for (const bool poche : {false, true}) {
         const TRenseignementCircuit c = Couloir(poche);

@@ -689,6 +689,14 @@ TEST(LigneDeCommande, TourIdealEnJSONEtEnImage) {
     const QImage png(QString::fromStdString(image));
     ASSERT_EQ(png.size(), QSize(640, 480));
     EXPECT_EQ(png.pixel(50, 240) & 0xFFFFFF, 0x00C000u); // the start's green square
+    // Each click a white cross over a dark edge, the first one ringed in white.
+    for (const auto& c : clics) {
+        const QPoint p(c.toArray()[0].toInt(), c.toArray()[1].toInt());
+        EXPECT_EQ(png.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << ", " << p.y();
+        EXPECT_EQ(png.pixel(p + QPoint(3, 0)) & 0xFFFFFF, 0u) << p.x() << ", " << p.y();
+    }
+    const QPoint premier(clics[0].toArray()[0].toInt(), clics[0].toArray()[1].toInt());
+    EXPECT_EQ(png.pixel(premier - QPoint(0, 5)) & 0xFFFFFF, 0xFFFFFFu);
     // Several files with --trace, and --trace without a name, are usage errors.
     EXPECT_EQ(Executer({"--trace", image, f, f}).code, 2);
     EXPECT_EQ(Executer({f, "--trace"}).code, 2);
