@@ -11,6 +11,7 @@
 
 #include "Course_Rejeu.h"
 #include "EcritureSure.h"
+#include "Memoire.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +50,8 @@ std::int32_t Coordonnee(qreal v) {
 
 // News of the race stay over the board this long.
 constexpr int DureeAnnonce = 2000; // ms
+// How often a closed window looks whether its threads have ended.
+constexpr int AttenteFinFils = 20; // ms
 
 class TDialogueRejeuQt : public TDialogueRejeu {
   public:
@@ -79,6 +82,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     setMouseTracking(true);              // movements with no button held
     setFocusPolicy(Qt::StrongFocus);     // the race's keys
     CentrerFenetre(*this, proprietaire ? proprietaire->screen() : nullptr);
+    ReglerAllocateur(); // before any race's threads, so that closed races give back theirs
 }
 
 TCourseMain::~TCourseMain() {
@@ -175,7 +179,7 @@ TCourseMain::TMouvement::TMouvement(TCourseMain& fenetre) : f(fenetre) {
 TCourseMain::TMouvement::~TMouvement() {
     if (--f.mouvementsEnCours_ == 0 && f.fermeturePendante_) {
         f.fermeturePendante_ = false;
-        f.partie_.reset();
+        f.LibererCourse();
     }
 }
 
@@ -460,7 +464,36 @@ void TCourseMain::FormClose() {
     if (mouvementsEnCours_ > 0)
         fermeturePendante_ = true;
     else
-        partie_.reset();
+        LibererCourse();
+}
+
+void TCourseMain::LibererCourse() {
+    partie_.reset();
+    deroulement_ = TDeroulementCourse();
+    empreinte_.reset();
+    // The threads still running hold the computers until they end; the last one lets go.
+    equipe_.reset();
+    aides_ = TAides{};
+    ligne_ = TLigneIdeale{};
+    nouvelles_.clear();
+    annoncesMontrees_ = 0;
+    souris_.reset();
+    pointeur_.reset();
+    RendreMemoire();
+}
+
+void TCourseMain::RendreMemoire() {
+    if (partie_) return; // a race started again in the window
+    if (Reflechit()) {
+        QTimer::singleShot(AttenteFinFils, this,
+                           [this] { ExecuterGarde([&] { RendreMemoire(); }); });
+        return;
+    }
+    // Each thread has ended, what it held let go: the joins are at once.
+    reflexion_.Arreter();
+    calculLigne_.Arreter();
+    planification_.Arreter();
+    RendreMemoireLibre();
 }
 
 void TCourseMain::CopierImage(const TBitmap& image) {

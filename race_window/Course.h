@@ -69,6 +69,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // Whether some thinking of the window's still runs on another thread (a computer's turn,
     // the computers' thinking ahead, the ideal line), told to stop or not.
     bool Reflechit() const;
+    // The race's computers, for a look that does not keep them: none once the window is
+    // closed and its threads have ended.
+    std::weak_ptr<const TEquipeOrdinateurs> Equipe() const { return equipe_; }
     // Where the keyboard's pointer stands, once a key has moved it.
     std::optional<QPoint> Pointeur() const { return pointeur_; }
     std::shared_ptr<TDialogueRejeu> DialogueRejeu = DialogueRejeuQt();
@@ -112,6 +115,10 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void DeplacerPointeur(int dx, int dy);
     void EnregistrerRejeu();
     void Arreter(bool attendre = true); // stops every thinking thread
+    // A closed window lets go of everything its race made; what its threads hold goes
+    // with them, then the freed memory goes back to the system (RendreMemoire).
+    void LibererCourse();
+    void RendreMemoire();
 
     std::unique_ptr<TPartieCourse> partie_;
     TDeroulementCourse deroulement_;
