@@ -493,7 +493,8 @@ void TCourseMain::RendreMemoire() {
     reflexion_.Arreter();
     calculLigne_.Arreter();
     planification_.Arreter();
-    RendreMemoireLibre();
+    // Handing back hundreds of MB takes tens of milliseconds: not on this thread.
+    rendu_.Lancer([](const std::atomic<bool>&) { RendreMemoireLibre(); });
 }
 
 void TCourseMain::CopierImage(const TBitmap& image) {

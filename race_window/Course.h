@@ -125,6 +125,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::optional<TEmpreintePiste> empreinte_;   // the track as loaded, for the replay
     std::shared_ptr<TEquipeOrdinateurs> equipe_; // touched only by the thinking jobs
     TTravailFond reflexion_, calculLigne_, planification_;
+    TTravailFond rendu_;           // a closed race's freed memory handed back to the system
     std::uint64_t generation_ = 0; // a late thought for an older state is dropped
     std::uint64_t generationLigne_ = 0;
     bool ordinateurPret_ = false, pauseFinie_ = false;
