@@ -12,6 +12,7 @@
 
 #include "Course_Rejeu.h"
 #include "EcritureSure.h"
+#include "Memoire.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,6 +70,8 @@ constexpr int PriseCroix = 3; // pixels, in x and in y
 
 // News of the race stay over the board this long.
 constexpr int DureeAnnonce = 2000; // ms
+// How often a closed window looks whether its threads have ended.
+constexpr int AttenteFinFils = 20; // ms
 
 class TDialogueRejeuQt : public TDialogueRejeu {
   public:
@@ -99,6 +102,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
     setMouseTracking(true);              // movements with no button held
     setFocusPolicy(Qt::StrongFocus);     // the race's keys
     CentrerFenetre(*this, proprietaire ? proprietaire->screen() : nullptr);
+    ReglerAllocateur(); // before any race's threads, so that closed races give back theirs
 }
 
 TCourseMain::~TCourseMain() {
@@ -230,7 +234,7 @@ TCourseMain::TMouvement::TMouvement(TCourseMain& fenetre) : f(fenetre) {
 TCourseMain::TMouvement::~TMouvement() {
     if (--f.mouvementsEnCours_ == 0 && f.fermeturePendante_) {
         f.fermeturePendante_ = false;
-        f.partie_.reset();
+        f.LibererCourse();
     }
 }
 
@@ -556,7 +560,37 @@ void TCourseMain::FormClose() {
     if (mouvementsEnCours_ > 0)
         fermeturePendante_ = true;
     else
-        partie_.reset();
+        LibererCourse();
+}
+
+void TCourseMain::LibererCourse() {
+    partie_.reset();
+    deroulement_ = TDeroulementCourse();
+    empreinte_.reset();
+    // The threads still running hold the computers until they end; the last one lets go.
+    equipe_.reset();
+    aides_ = TAides{};
+    ligne_ = TLigneIdeale{};
+    nouvelles_.clear();
+    annoncesMontrees_ = 0;
+    souris_.reset();
+    pointeur_.reset();
+    RendreMemoire();
+}
+
+void TCourseMain::RendreMemoire() {
+    if (partie_) return; // a race started again in the window
+    if (Reflechit()) {
+        QTimer::singleShot(AttenteFinFils, this,
+                           [this] { ExecuterGarde([&] { RendreMemoire(); }); });
+        return;
+    }
+    // Each thread has ended, what it held let go: the joins are at once.
+    reflexion_.Arreter();
+    calculLigne_.Arreter();
+    planification_.Arreter();
+    // Handing back hundreds of MB takes tens of milliseconds: not on this thread.
+    rendu_.Lancer([](const std::atomic<bool>&) { RendreMemoireLibre(); });
 }
 
 void TCourseMain::CopierImage(const TBitmap& image) {

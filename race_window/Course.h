@@ -73,6 +73,9 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // Whether some thinking of the window's still runs on another thread (a computer's turn,
     // the computers' thinking ahead, the ideal line), told to stop or not.
     bool Reflechit() const;
+    // The race's computers, for a look that does not keep them: none once the window is
+    // closed and its threads have ended.
+    std::weak_ptr<const TEquipeOrdinateurs> Equipe() const { return equipe_; }
     // Where the keyboard's pointer stands, once a key has moved it (a board point).
     std::optional<QPoint> Pointeur() const { return pointeur_; }
 
@@ -142,12 +145,17 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     void Garder(const std::function<void()>& gestionnaire);
     void EnregistrerRejeu();
     void Arreter(bool attendre = true); // stops every thinking thread
+    // A closed window lets go of everything its race made; what its threads hold goes
+    // with them, then the freed memory goes back to the system (RendreMemoire).
+    void LibererCourse();
+    void RendreMemoire();
 
     std::unique_ptr<TPartieCourse> partie_;
     TDeroulementCourse deroulement_;
     std::optional<TEmpreintePiste> empreinte_;   // the track as loaded, for the replay
     std::shared_ptr<TEquipeOrdinateurs> equipe_; // touched only by the thinking jobs
     TTravailFond reflexion_, calculLigne_, planification_;
+    TTravailFond rendu_;           // a closed race's freed memory handed back to the system
     std::uint64_t generation_ = 0; // a late thought for an older state is dropped
     std::uint64_t generationLigne_ = 0;
     bool ordinateurPret_ = false, pauseFinie_ = false;

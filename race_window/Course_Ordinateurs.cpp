@@ -131,6 +131,11 @@ std::vector<TPoint> TEquipeOrdinateurs::LigneIdeale(const TEtatVoiture& etat,
     return LigneChampion(*Solveur(), etat, arret, &prouve);
 }
 
+std::weak_ptr<const TSolveur> TEquipeOrdinateurs::SolveurConstruit() const {
+    const std::lock_guard verrou(verrouSolveur_);
+    return solveur_;
+}
+
 TTraceLigne TEquipeOrdinateurs::Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics) {
     return Solveur()->Carte().Tracer(etat, clics);
 }
@@ -138,8 +143,11 @@ TTraceLigne TEquipeOrdinateurs::Tracer(const TEtatVoiture& etat, const std::vect
 void TTravailFond::Lancer(std::function<void(const std::atomic<bool>& arret)> travail) {
     Arreter();
     fini_ = false;
-    fil_ = std::thread([this, travail = std::move(travail)] {
+    fil_ = std::thread([this, travail = std::move(travail)]() mutable {
+        // What the job holds (a race's computers) is let go on its thread, before it
+        // counts as ended: once it has, nothing of it is left to free.
         travail(arret_);
+        travail = nullptr;
         fini_ = true;
     });
 }

@@ -49,6 +49,9 @@ class TEquipeOrdinateurs {
     // The positions and checkpoints of those clicks.
     TTraceLigne Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics);
 
+    // The solver once built (its drivers hold it too), for a look that does not keep it.
+    std::weak_ptr<const TSolveur> SolveurConstruit() const;
+
     // The longest a turn's own thought lasts when the plan does not hold the car's state
     // (the solver's fields included, at the first turn), well within a second after the pause.
     static constexpr std::chrono::milliseconds DelaiChoix{1000};
@@ -66,7 +69,7 @@ class TEquipeOrdinateurs {
     TEnteteRejeu entete_;
     std::uint32_t graine_;
     std::chrono::duration<double> pause_;
-    std::mutex verrouSolveur_; // the three below
+    mutable std::mutex verrouSolveur_; // the three below
     std::condition_variable construit_;
     bool enConstruction_ = false;
     std::shared_ptr<const TSolveur> solveur_;

@@ -85,6 +85,24 @@ class TestCourseOrdinateurs : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!travail.Actif(), 30000);
     }
 
+    // What a job holds is let go on its thread before the job counts as ended: a closed
+    // window that sees its threads over has nothing of its race left to wait for, even
+    // what takes long to free.
+    void unTravailFiniNeTientPlusRien() {
+        std::atomic<bool> libere{false};
+        struct TLent {
+            std::atomic<bool>& libere;
+            ~TLent() {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                libere = true;
+            }
+        };
+        TTravailFond travail;
+        travail.Lancer([tenu = std::make_shared<TLent>(libere)](const std::atomic<bool>&) {});
+        QTRY_VERIFY_WITH_TIMEOUT(!travail.Actif(), 30000);
+        QVERIFY(libere);
+    }
+
     // A race window closed while its champion plans: nothing of its thinking runs on.
     void fermerLaFenetreArreteLesOrdinateurs() {
         TBoiteMessageTemporaire boite;
