@@ -5,7 +5,7 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_Moteur.h"
 #include "Course_Rejeu.h"
-#include "Course_Sortie.h"
+#include "Plateau_Dessin.h"
 #include "Rejeu_Programme.h"
 
 #include <benchmark/benchmark.h>

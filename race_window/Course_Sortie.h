@@ -1,10 +1,10 @@
-// What a race shows: player colours, the board drawn into the render buffer, its copy onto
-// the window and the pointer shape over the board.
+// What a race shows: player colours and the board drawn into the render buffer (below, in
+// the board's own library, which the replay program shares), its copy onto the window and
+// the pointer shape over the board.
 #pragma once
 
 #include "Course_Etat.h"
-
-#include <cstdint>
+#include "Plateau_Dessin.h"
 
 // Pointer shapes the board uses.
 enum class TCurseur {
@@ -27,21 +27,6 @@ class TControleCurseur {
     virtual void DefinirCurseur(TCurseur curseur) = 0;
 };
 
-constexpr int LargeurRendu = 640;
-constexpr int HauteurRendu = 480;
-
-// The colour scaled channel by channel: each product rounded to nearest, halves to even,
-// then capped at 255.
-TCouleur AjusterCouleur(TCouleur couleur, double facteur);
-// The colour of one drawing role of a player: 0 marker outline, 1 marker fill, 2 aim line,
-// 3 target outline, 4 target hatch; any other role gives the base colour.
-TCouleur CouleurJoueur(std::uint8_t joueur, std::uint8_t role);
-
-// Redraws the whole board into partie.Rendu (sized 640x480 on first use).
-void DessinerPlateau(TPartieCourse& partie);
-// The board of a race that is over, for a copy to show: the picture and every car, with no
-// aim line nor target circle (a race without a picture on white).
-TBitmap PlateauSansTrait(const TPartieCourse& partie);
 // Copies partie.Rendu onto the surface.
 void AfficherPlateau(const TPartieCourse& partie, TSurfaceAffichage& surface);
 // The hand inside the current player's target circle, the arrow elsewhere. Expects a

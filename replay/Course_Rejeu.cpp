@@ -6,9 +6,6 @@
 #include "EcritureSure.h"
 #include "ImageLecture.h"
 
-#include <QByteArrayView>
-#include <QCryptographicHash>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -166,11 +163,6 @@ void VerifierSha(std::string_view sha, int numero, bool absentePermise) {
                       Cite(sha));
 }
 
-std::string NomDeBase(const std::string& chemin) {
-    const std::size_t p = chemin.find_last_of("\\/");
-    return p == std::string::npos ? chemin : chemin.substr(p + 1);
-}
-
 TImagePiste LireImage(std::string_view ligne, const char* cle, int numero) {
     const std::string_view reste = Apres(ligne, cle, numero);
     if (reste == "aucune") return {};
@@ -185,53 +177,6 @@ std::string TexteImage(const char* cle, const TImagePiste& image) {
 }
 
 } // namespace
-
-std::string Sha256(std::string_view octets) {
-    const QByteArray h = QCryptographicHash::hash(
-        QByteArrayView(octets.data(), static_cast<qsizetype>(octets.size())),
-        QCryptographicHash::Sha256);
-    return h.toHex().toStdString();
-}
-
-TPisteLue::TPisteLue(const std::string& fichierPiste)
-    : chemin_(fichierPiste), lectures_(std::make_unique<TLecturesFigees>(TailleMaxHachee)) {
-    const TPorteeLectures portee(lectures_.get());
-    std::string contenu;
-    if (LireFichierBinaire(CheminNatif(fichierPiste), contenu, TailleMaxHachee) !=
-        TResultatLecture::Lu)
-        return;
-    lisible_ = true;
-    empreinte_.Fichier = NomDeBase(fichierPiste);
-    empreinte_.Sha256 = Sha256(contenu);
-    // Every image line loads its file: all of them are read now, though a later line of a
-    // key replaces an earlier one in the track.
-    for (const TImageNommee& image : ImagesNommees(contenu)) {
-        (image.Zones ? empreinte_.Zones : empreinte_.Image).Nom = image.Nom;
-        lectures_->Lire(CheminImageCircuit(fichierPiste, image.Nom));
-    }
-    for (TImagePiste* image : {&empreinte_.Image, &empreinte_.Zones}) {
-        if (image->Nom.empty()) continue;
-        const auto lue = lectures_->Lire(CheminImageCircuit(fichierPiste, image->Nom));
-        image->Sha256 = lue->Ouverture == TResultatLecture::Lu && !lue->Suite ? Sha256(lue->Octets)
-                                                                              : ImageAbsente;
-    }
-}
-
-const TEmpreintePiste& TPisteLue::Empreinte() const {
-    if (!lisible_) throw ERejeuIllisible("Impossible de lire la piste " + chemin_);
-    return empreinte_;
-}
-
-std::vector<TIdentiteFichier> TPisteLue::Identites() const {
-    std::vector<TIdentiteFichier> identites;
-    for (const auto& [chemin, fichier] : lectures_->Fichiers())
-        if (fichier->Identite) identites.push_back(*fichier->Identite);
-    return identites;
-}
-
-TEmpreintePiste EmpreintePiste(const std::string& fichierPiste) {
-    return TPisteLue(fichierPiste).Empreinte();
-}
 
 std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& donne,
                        const std::vector<TCoupJoue>& coups) {

@@ -23,6 +23,7 @@
 
 #include "Course_Classement.h"
 #include "Course_Journal.h"
+#include "Course_PisteLue.h"
 #include "EcritureSure.h"
 #include "Erreurs.h"
 #include "Fichiers.h"
@@ -40,8 +41,6 @@ constexpr int VersionRejeuSansNoms = 1; // without
 constexpr const char* ExtensionRejeu = ".vlr";
 // Largest replay read: far above any race (a move is about 16 bytes).
 constexpr std::size_t TailleMaxRejeu = 4u << 20;
-// Largest track or image file hashed.
-constexpr std::size_t TailleMaxHachee = 64u << 20;
 
 // A replay file that is not one or not a valid one; the message names the first bad line
 // ("ligne 7 : ...") when there is one.
@@ -57,52 +56,6 @@ class ERejeuIllisible : public Exception {
   public:
     using Exception::Exception;
 };
-
-// SHA-256 of the bytes, 64 lower-case hexadecimal digits.
-std::string Sha256(std::string_view octets);
-
-// One image that a track names.
-struct TImagePiste {
-    std::string Nom;    // as the track file writes it; empty when the track names none
-    std::string Sha256; // of the file's bytes, or "absente" when it cannot be read
-    friend bool operator==(const TImagePiste&, const TImagePiste&) = default;
-};
-constexpr const char* ImageAbsente = "absente";
-
-// What a replay holds of its track, to find it again and tell whether it changed.
-struct TEmpreintePiste {
-    std::string Fichier; // the track file's name, without its folder
-    std::string Sha256;
-    TImagePiste Image, Zones;
-    friend bool operator==(const TEmpreintePiste&, const TEmpreintePiste&) = default;
-};
-
-// A track file and every image that it names, each read once, now: the footprint, the
-// check of a replay and the load of the track all come from these bytes, whatever happens
-// to the files meanwhile. The track file is named as the game names it (relative to the
-// current folder, "\" or "/" between folders); its images are found as the game's loader
-// finds them (CheminImageCircuit).
-class TPisteLue {
-  public:
-    explicit TPisteLue(const std::string& fichierPiste);
-    const std::string& Chemin() const { return chemin_; }
-    // The last "image" and "zones" lines and the SHA-256 of the files. Throws
-    // ERejeuIllisible when the track file could not be read.
-    const TEmpreintePiste& Empreinte() const;
-    // Every file read, for outputs that must not be one of them.
-    std::vector<TIdentiteFichier> Identites() const;
-    // The bytes read, to be put in place of the files while the track loads.
-    TLecturesFigees& Lectures() const { return *lectures_; }
-
-  private:
-    std::string chemin_;
-    std::unique_ptr<TLecturesFigees> lectures_;
-    bool lisible_ = false;
-    TEmpreintePiste empreinte_;
-};
-
-// The footprint of the track file as it is now (TPisteLue(fichierPiste).Empreinte()).
-TEmpreintePiste EmpreintePiste(const std::string& fichierPiste);
 
 // One click of a replay, with the line it came from.
 struct TClicRejeu {
@@ -126,7 +79,7 @@ std::string TexteRejeu(const TEmpreintePiste& piste, const TEnteteRejeu& entete,
                        const std::vector<TCoupJoue>& coups);
 // Writes the replay of a race played on that track file (named as the race window loaded
 // it): the footprint is taken now. The file is written beside its final name and renamed
-// once complete. Throws EFCreateError when it cannot be written, ERejeuIllisible when the
+// once complete. Throws EFCreateError when it cannot be written, EPisteIllisible when the
 // track file cannot be read.
 void EcrireRejeu(const std::string& chemin, const std::string& fichierPiste,
                  const TEnteteRejeu& entete, const TJournalCourse& journal);

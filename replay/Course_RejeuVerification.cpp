@@ -91,7 +91,7 @@ void VerifierEmpreinte(const TRejeu& rejeu, const TPisteLue& piste) {
     TEmpreintePiste actuelle;
     try {
         actuelle = piste.Empreinte();
-    } catch (const ERejeuIllisible&) {
+    } catch (const EPisteIllisible&) {
         Refus(LignePiste, "la piste " + cheminPiste + " ne peut pas être lue");
     }
     if (actuelle.Sha256 != rejeu.Piste.Sha256)

@@ -3,11 +3,11 @@
 
 #include "Course_Animation.h"
 #include "Course_Moteur.h"
-#include "Course_Sortie.h"
 #include "Course_Traces.h"
 #include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "Nombres.h"
+#include "Plateau_Dessin.h"
 #include "SortiesCommande.h"
 #include "Texte.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Course_Rejeu.h"
-#include "Course_Sortie.h"
 #include "Course_Traces.h"
+#include "Plateau_Dessin.h"
 
 #include <ostream>
 #include <string>

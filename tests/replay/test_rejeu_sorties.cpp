@@ -5,9 +5,9 @@
 
 #include "Course_Animation.h"
 #include "Course_Rejeu.h"
-#include "Course_Sortie.h"
 #include "EtatEntree.h"
 #include "ExecutionRejeu.h"
+#include "Plateau_Dessin.h"
 #include "Rejeu_Programme.h"
 
 #include <gtest/gtest.h>
