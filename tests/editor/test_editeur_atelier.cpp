@@ -816,8 +816,10 @@ class TestAtelier : public QObject {
         const QString par = dialogue->ListeConstats->item(0)->text();
         QVERIFY2(par.startsWith("ligne 9, note : par : "), qPrintable(par));
         QCOMPARE(dialogue->LabelResume->text(), "Aucune erreur, " + par.mid(16));
+        // Every honest end of the search: proved, out of time, or out of memory.
         QVERIFY2(QRegularExpression("^Aucune erreur, par : \\d+ coups( \\(optimal, prouvé en "
-                                    "\\d+,\\d s\\)|, au moins \\d+ \\(limite de 8 s atteinte\\))$")
+                                    "\\d+,\\d s\\)|, au moins \\d+ \\((limite de 8 s atteinte|"
+                                    "recherche arrêtée après \\d+,\\d s)\\))$")
                      .match(dialogue->LabelResume->text())
                      .hasMatch(),
                  qPrintable(dialogue->LabelResume->text()));
