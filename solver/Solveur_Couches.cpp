@@ -322,8 +322,10 @@ class TSortie {
         if (n_ == blocs_.size() << bits) blocs_.push_back(stock_->Prendre());
         blocs_[n_ >> bits][n_ & ((std::size_t{1} << bits) - 1)] = c;
         ++n_;
-        Nombre.store(n_, std::memory_order_relaxed);
     }
+    // Tells the other threads how many it holds (now and then: a store at each candidate
+    // would make them fight over its cache line).
+    void Publier() { Nombre.store(n_, std::memory_order_relaxed); }
     TCandidat& operator[](std::size_t k) {
         const std::size_t bits = static_cast<std::size_t>(stock_->Bits());
         return blocs_[k >> bits][k & ((std::size_t{1} << bits) - 1)];
@@ -338,10 +340,11 @@ class TSortie {
         Nombre = 0;
         stock_ = &stock;
     }
-    std::atomic<std::size_t> Nombre{0}; // size(), read by the other threads
+    // size(), read by the other threads: on a cache line of its own.
+    alignas(64) std::atomic<std::size_t> Nombre{0};
 
   private:
-    TStockBlocs* stock_ = nullptr;
+    alignas(64) TStockBlocs* stock_ = nullptr;
     std::vector<TCandidat*> blocs_;
     std::size_t n_ = 0;
 };
@@ -437,6 +440,13 @@ class TRecherche {
     }
     // Stops the search (any thread): time, stop flag, memory.
     bool Arreter(TContexte& c);
+    // The stop flag alone, where the time and memory are not at stake.
+    bool Interrompre() {
+        if (!options_.Arret || !options_.Arret->load(std::memory_order_relaxed)) return false;
+        interrompu_ = true;
+        arret_ = true;
+        return true;
+    }
     void Expanser(int fil, int g);
     void ExpanserGroupe(TContexte& c, int g, std::uint32_t groupe);
     void Fusionner(int fil, int fils);
@@ -519,7 +529,7 @@ std::size_t TRecherche::OctetsTables() const {
     return n;
 }
 
-bool TRecherche::Arreter(TContexte&) {
+bool TRecherche::Arreter(TContexte& c) {
     if (arret_.load(std::memory_order_relaxed)) return true;
     if (options_.Arret && options_.Arret->load(std::memory_order_relaxed)) {
         interrompu_ = true;
@@ -528,6 +538,7 @@ bool TRecherche::Arreter(TContexte&) {
     }
     // The candidates only grow: a layer stopped here would not have been built in any case,
     // however the threads shared it.
+    c.Sortie.Publier();
     Noter(octetsBase_ + stock_.Octets());
     if (octetsBase_ + OctetsCandidats(Candidats()) > options_.OctetsMax) plein_ = true;
     if (plein_ || Horloge::now() - debut_ > options_.Duree) {
@@ -624,13 +635,14 @@ void TRecherche::Expanser(int fil, int g) {
         }
         m.SortieFin = c.Sortie.size();
     }
+    c.Sortie.Publier();
 }
 
 void TRecherche::Fusionner(int fil, int fils) {
     // Each thread owns the tables of its share and reads every state in the order of the
     // groups: the first of two equal states stays, whatever the threads.
     for (const TMorceau& m : morceaux_) {
-        if (visites_.Plein()) return; // the layer will not be built
+        if (visites_.Plein() || Interrompre()) return; // the layer will not be built
         TSortie& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
         for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k) {
             TCandidat& cand = s[k];
@@ -652,13 +664,15 @@ bool TRecherche::Construire(TCouche& couche) {
     std::size_t n = 0;
     const auto chaqueGarde = [&](auto&& f) {
         for (const TMorceau& m : morceaux_) {
+            if (Interrompre()) return false;
             const TSortie& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
             for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k)
                 if (s[k].Origine & Garde) f(s[k]);
         }
+        return true;
     };
     const auto position = [](const TCandidat& c) { return (c.Cle >> BitsPoint) & MasquePoint; };
-    chaqueGarde([&](const TCandidat& c) { ++comptes[position(c)], ++n; });
+    if (!chaqueGarde([&](const TCandidat& c) { ++comptes[position(c)], ++n; })) return false;
     // Shares of whole positions; comptes becomes each position's first place in its share.
     struct TPart {
         std::size_t Fin, Taille; // positions up to Fin (excluded), states
@@ -686,10 +700,11 @@ bool TRecherche::Construire(TCouche& couche) {
     std::size_t debut = 0; // first position of the share
     for (const TPart& part : parts) {
         if (part.Taille > 0) {
-            chaqueGarde([&](const TCandidat& c) {
-                const std::uint64_t p = position(c);
-                if (p >= debut && p < part.Fin) tri[comptes[p]++] = c;
-            });
+            if (!chaqueGarde([&](const TCandidat& c) {
+                    const std::uint64_t p = position(c);
+                    if (p >= debut && p < part.Fin) tri[comptes[p]++] = c;
+                }))
+                return false;
             for (std::size_t a = 0; a < part.Taille;) {
                 std::size_t b = a + 1;
                 const std::uint64_t pos = position(tri[a]);
@@ -919,11 +934,16 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
             options_.OctetsMax > pourConstruire ? options_.OctetsMax - pourConstruire : 0));
         EnParallele(fils, [&](int k) { Fusionner(k, fils); });
         Noter(autres - visites_.Octets() + visites_.Pic());
+        const auto interrompue = [&] {
+            borner(g, hCouche);
+            return TPasse::Arretee;
+        };
+        if (interrompu_) return interrompue();
         if (visites_.Plein()) return memoirePleine();
         couches_.emplace_back();
         if (!Construire(couches_.back())) {
             couches_.pop_back();
-            return memoirePleine();
+            return interrompu_ ? interrompue() : memoirePleine();
         }
         for (auto& c : contextes_)
             c->Sortie.Vider(stock_);

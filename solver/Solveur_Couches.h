@@ -15,7 +15,7 @@
 struct TOptionsSolveur {
     std::chrono::duration<double> Duree{10.0};    // the search stops after this long
     std::size_t EtatsMax = 40'000'000;            // and after this many states stored
-    std::size_t OctetsMax = std::size_t{1} << 30; // or when its tables would pass this size
+    std::size_t OctetsMax = std::size_t{256} << 20; // or before all it holds passes this size
     const std::atomic<bool>* Arret = nullptr;     // set by another thread: stop at once
     std::vector<TPoint> LigneConnue;              // a line found before, if any: only shorter
                                                   // ones are then searched

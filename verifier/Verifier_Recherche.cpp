@@ -6,6 +6,7 @@
 #include "Solveur.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 using Horloge = std::chrono::steady_clock;
@@ -60,6 +61,8 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     }
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
+    o.OctetsMax = options.OctetsMax;
+    o.EtatsMax = std::numeric_limits<std::size_t>::max(); // the memory decides
     o.Cellules = true;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
     resultat.Etats = r.Etats;

@@ -12,6 +12,9 @@
 struct TOptionsRecherche {
     std::chrono::duration<double> Duree{10.0}; // the whole search stops after this long
     const std::atomic<bool>* Arret = nullptr;  // or at once when another thread sets it
+    // The memory the exact search may hold; it stops before passing it (the game's checks
+    // share the game's memory: a few hundred MB).
+    std::size_t OctetsMax = std::size_t{256} << 20;
 };
 
 struct TResultatRecherche {
