@@ -513,7 +513,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
     const struct {
         std::size_t octets, etats;
         bool ligne;
-    } table[] = {{1'500'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
+    } table[] = {{5'000'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
     for (const auto& cas : table) {
         TOptionsSolveur limite = o;
         limite.OctetsMax = cas.octets;
@@ -526,6 +526,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
         EXPECT_GE(r.BorneInferieure, s.Borne(depart)) << cas.etats;
         EXPECT_EQ(r.Trouve, cas.ligne) << cas.etats;
         EXPECT_TRUE(r.MemoirePleine) << cas.etats;
+        EXPECT_LE(r.Octets, cas.octets) << cas.etats;
         if (cas.ligne) {
             EXPECT_EQ(r.Clics, longue);
         }
