@@ -1,6 +1,7 @@
 // The memory of the editor's check: a ring drawn and written as a track twice on the real
 // editor, each check run to its end; the process's peak resident size and what it keeps
 // after each check, as the game would.
+#include "BoiteMessage.h"
 #include "Course_Editeur.h"
 #include "EditeurPilote.h"
 #include "Editeur_Verification.h"
@@ -37,6 +38,8 @@ struct TCheminFixe : TDialogueChemin {
 void BM_VerificationAnneau(benchmark::State& etat) {
     for (auto _ : etat) {
         QTemporaryDir dossier;
+        TBoiteMessageTemporaire boite;
+        boite->Accord = true; // the second save replaces the first one's track
         TFormEditeurCourse form;
         auto piste = std::make_unique<TCheminFixe>();
         piste->chemin = dossier.filePath("anneau.pcr").toStdString();
@@ -51,6 +54,10 @@ void BM_VerificationAnneau(benchmark::State& etat) {
         chrono.start();
         for (double& a : apres) {
             form.EnregistrerPiste1->trigger();
+            if (!form.DialogueVerification() || !form.DialogueVerification()->EnCours()) {
+                etat.SkipWithError("la piste n'a pas été vérifiée");
+                return;
+            }
             while (form.DialogueVerification()->EnCours())
                 QTest::qWait(20);
             a = MoStatus("VmRSS");

@@ -470,6 +470,12 @@ class TRecherche {
         return candidats * (sizeof(TCandidat) + sizeof(std::uint64_t) + sizeof(TCandidat) / 8) +
                reserveBlocs_ + OctetsTriFixes;
     }
+    // Whether a layer of that many candidates can be built: within the budget, and within
+    // what a layer counts its states in (32 bits).
+    bool Tient(std::size_t candidats) const {
+        return candidats < std::numeric_limits<std::uint32_t>::max() &&
+               octetsBase_ + OctetsCandidats(candidats) <= options_.OctetsMax;
+    }
     void Noter(std::size_t octets) {
         std::size_t vu = octetsMax_.load(std::memory_order_relaxed);
         while (octets > vu && !octetsMax_.compare_exchange_weak(vu, octets)) {
@@ -540,7 +546,7 @@ bool TRecherche::Arreter(TContexte& c) {
     // however the threads shared it.
     c.Sortie.Publier();
     Noter(octetsBase_ + stock_.Octets());
-    if (octetsBase_ + OctetsCandidats(Candidats()) > options_.OctetsMax) plein_ = true;
+    if (!Tient(Candidats())) plein_ = true;
     if (plein_ || Horloge::now() - debut_ > options_.Duree) {
         arret_ = true;
         return true;
@@ -927,7 +933,7 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
             borner(g, hCouche);
             return TPasse::Arretee;
         };
-        if (octetsBase_ + OctetsCandidats(candidats) > options_.OctetsMax) return memoirePleine();
+        if (!Tient(candidats)) return memoirePleine();
         const std::size_t pourConstruire =
             autres - visites_.Octets() + OctetsCandidats(candidats) - candidats * sizeof(TCandidat);
         visites_.Limiter(TVisites::LimiteTable(
