@@ -196,6 +196,11 @@ class TVisites {
                 return true;
             }
             if (c.Bloc == Vide) {
+                // Never full: a table that may not grow takes no block past 15/16.
+                if ((t.Nombre + 1) * 16 > t.Cases.size() * 15) {
+                    plein_ = true;
+                    return false;
+                }
                 c = TCase{bloc, bit};
                 if (++t.Nombre * 10 > t.Cases.size() * 7 && !Agrandir(t) &&
                     t.Nombre * 16 > t.Cases.size() * 15)
