@@ -799,7 +799,7 @@ TResultatSolveur TRecherche::Executer() {
         r.Developpes = developpes_;
         r.Octets = octetsMax_;
         r.Interrompu = interrompu_;
-        r.MemoirePleine = plein_ && !interrompu_;
+        r.MemoirePleine = plein_ && !interrompu_ && !r.Prouve; // a goal met first is a proof
         return r;
     };
     if (!ligneConnue_.empty()) {
