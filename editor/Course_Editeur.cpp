@@ -9,6 +9,7 @@
 #include "Editeur_Verification.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +28,10 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -282,8 +287,21 @@ TFormEditeurCourse::TFormEditeurCourse(QWidget* parent)
 
 TFormEditeurCourse::~TFormEditeurCourse() {
     // The check under way refers to this window: its lap search stops at once.
-    if (arretVerification_) *arretVerification_ = true;
+    ArreterVerification();
+    if (verification_) verification_->SurFermeture = nullptr;
     fils_.waitForDone();
+}
+
+void TFormEditeurCourse::ArreterVerification() {
+    if (arretVerification_) *arretVerification_ = true;
+}
+
+void TFormEditeurCourse::closeEvent(QCloseEvent* event) {
+    // The window closed stays for the next "Editeur"; its check would only hold the cores
+    // and the memory of a search nobody reads.
+    ArreterVerification();
+    if (verification_) verification_->hide();
+    QMainWindow::closeEvent(event);
 }
 
 void TFormEditeurCourse::DefinirDialogueEnregistrement(std::unique_ptr<TDialogueEnregistrement> d) {
@@ -456,6 +474,7 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
                 clignotement_->stop();
             PaintBoxCircuit->update();
         };
+        verification_->SurFermeture = [this] { ArreterVerification(); };
     }
     verification_->SurEssayer = [this, dossier, nomPiste] {
         if (EssayerPiste) EssayerPiste(verification_.get(), dossier, nomPiste);
@@ -481,6 +500,11 @@ void TFormEditeurCourse::LancerVerification(const std::string& fichier, const st
             rapport->Fichier = fichier;
             rapport->Constats.push_back({0, TGravite::Erreur, "verification", e.what()});
         }
+#ifdef __GLIBC__
+        // The search's tables are freed: what the allocator kept of them goes back to the
+        // system, so that the game's memory after a check is what it was before.
+        malloc_trim(0);
+#endif
         QMetaObject::invokeMethod(
             this,
             [this, rapport, numero, fichier, ecrite] {

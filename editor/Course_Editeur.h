@@ -108,6 +108,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     // gets past a checkpoint), and whether their rings are lit now.
     std::vector<TPoint> LieuxSignales() const;
     bool AnneauxAllumes() const { return anneauxAllumes_; }
+    // Whether a track's check still runs on its thread.
+    bool VerificationEnCours() const { return fils_.activeThreadCount() > 0; }
 
     // Controls, named as the form's designer named them.
     TPaintBoxCircuit* PaintBoxCircuit;
@@ -166,6 +168,9 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
     void PeindreSurcouche(QPainter& painter);
     void LancerVerification(const std::string& fichier, const std::string& dossier,
                             const std::string& nomPiste);
+    // The check under way is no longer wanted: its search stops at once.
+    void ArreterVerification();
+    void closeEvent(QCloseEvent* event) override;
 
     TEditeurCircuit etat_;
     std::unique_ptr<TDialogueEnregistrement> SavePictureDialogCircuit;

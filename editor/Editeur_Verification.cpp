@@ -9,6 +9,7 @@
 #include "Verifier_Sortie.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -159,6 +160,8 @@ void TDialogueVerificationPiste::showEvent(QShowEvent* event) {
 void TDialogueVerificationPiste::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (SurLieux) SurLieux();
+    // A window minimised is hidden by the system: that one is not closed.
+    if (!event->spontaneous() && SurFermeture) SurFermeture();
 }
 
 void TDialogueVerificationPiste::Commencer(const std::string& fichier, bool essaiPossible) {

@@ -61,6 +61,8 @@ class TDialogueVerificationPiste : public QDialog {
     QPushButton* ButtonFermer;
 
     std::function<void()> SurEssayer;
+    // The dialog closed by the user (its button, its frame or Escape).
+    std::function<void()> SurFermeture;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -303,3 +303,13 @@ int TBornesSolveur::Coups(const TEtatVoiture& etat, int toursFaits, int plafond)
     }
     return CoupsAvecVitesse(premier, distance, 0, plafond);
 }
+
+std::size_t TBornesSolveur::Octets() const {
+    std::size_t n = obstacle_.capacity() + checkpoint_.capacity() * sizeof(std::int16_t) +
+                    vitesse_.capacity() + voisins_.capacity() +
+                    versVitesse_.capacity() * sizeof(std::uint16_t);
+    for (const auto* champs : {&avec_, &sans_})
+        for (const auto& c : *champs)
+            n += c.capacity() * sizeof(std::uint16_t);
+    return n;
+}

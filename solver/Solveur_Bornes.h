@@ -36,6 +36,8 @@ class TBornesSolveur {
     int Acceleration() const { return acceleration_; }
     bool EffetsVitesse() const { return !versVitesse_.empty(); }
     int Marge() const { return marge_; }
+    // The memory its fields and maps hold.
+    std::size_t Octets() const;
     // The field of a stage (checkpoints passed) for a car standing at (x, y), Infini when
     // no walk leads to the goal; for pictures and tests.
     std::uint16_t Champ(int etape, int x, int y) const {

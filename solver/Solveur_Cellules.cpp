@@ -226,6 +226,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         return static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy);
     };
     for (int c = 0; c < nc; ++c) {
+        if (arreter()) return;
         const int cx = c % nx_, cy = c / nx_;
         for (int oy = -m; oy <= m; ++oy)
             for (int ox = -m; ox <= m; ++ox) {

@@ -27,6 +27,8 @@ class TBorneCellules {
                    const std::atomic<bool>* arret);
 
     bool Valide() const { return !h_.empty(); }
+    // The memory the table holds once built.
+    std::size_t Octets() const { return h_.capacity() + route_.capacity(); }
     // The fewest moves that can complete the car's current lap; 0 where the table knows
     // nothing (a state outside it), TBornesSolveur::Infini when no lap can be made.
     int Coups(const TEtatVoiture& etat) const;

@@ -7,10 +7,13 @@
 #include "Course_Moteur.h"
 #include "Solveur_Fils.h"
 #include "Solveur_Groupe.h"
+#include "Solveur_Memoire.h"
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -135,7 +138,9 @@ class TCodage {
 // The states met: for one position, grip and stage, blocks of 8 x 8 neighbouring centres, one
 // bit a centre, in open-addressing tables. The table of a key is chosen without its grip, so
 // that a state and its twin without grip are in the same table: a thread that owns a table
-// can test both.
+// can test both. A table grows only within the size it is allowed (the same for each, so
+// that whether one grows depends on its own states only, never on the other threads); past
+// it, it fills up to 15/16 and then says it is full.
 class TVisites {
   public:
     static constexpr int Parties = 64;
@@ -144,9 +149,24 @@ class TVisites {
     }
     void Vider() {
         for (TTable& t : tables_) {
-            std::vector<TCase>(1024, TCase{}).swap(t.Cases);
+            TGrandVecteur<TCase>(1024, TCase{}).swap(t.Cases);
             t.Nombre = 0;
         }
+        octets_ = Parties * 1024 * sizeof(TCase);
+        pic_ = octets_.load();
+        plein_ = false;
+    }
+    // Each table may grow to at most `octets`.
+    void Limiter(std::size_t octets) { limiteTable_ = octets; }
+    // The largest size a table may be given within `octets` for all of them, a table
+    // growing at a time.
+    static std::size_t LimiteTable(std::size_t octets) { return octets / (Parties + 1); }
+    bool Plein() const { return plein_.load(std::memory_order_relaxed); }
+    // The most the tables held at once since the last call.
+    std::size_t Pic() {
+        const std::size_t p = pic_;
+        pic_ = octets_.load();
+        return p;
     }
     static int Partie(std::uint64_t cle, std::uint64_t masqueAdherence) {
         return static_cast<int>(Melanger((cle & ~MasqueBloc & ~masqueAdherence) ^ 0x5555) >> 58);
@@ -176,18 +196,20 @@ class TVisites {
                 return true;
             }
             if (c.Bloc == Vide) {
+                // Never full: a table that may not grow takes no block past 15/16.
+                if ((t.Nombre + 1) * 16 > t.Cases.size() * 15) {
+                    plein_ = true;
+                    return false;
+                }
                 c = TCase{bloc, bit};
-                if (++t.Nombre * 10 > t.Cases.size() * 7) Agrandir(t);
+                if (++t.Nombre * 10 > t.Cases.size() * 7 && !Agrandir(t) &&
+                    t.Nombre * 16 > t.Cases.size() * 15)
+                    plein_ = true;
                 return true;
             }
         }
     }
-    std::size_t Octets() const {
-        std::size_t n = 0;
-        for (const TTable& t : tables_)
-            n += t.Cases.capacity() * sizeof(TCase);
-        return n;
-    }
+    std::size_t Octets() const { return octets_.load(std::memory_order_relaxed); }
 
   private:
     // The low three bits of the centre's x and y: a bit within a block.
@@ -201,11 +223,20 @@ class TVisites {
         std::uint64_t Bits = 0;
     };
     struct TTable {
-        std::vector<TCase> Cases;
+        TGrandVecteur<TCase> Cases;
         std::size_t Nombre = 0;
     };
-    static void Agrandir(TTable& t) {
-        std::vector<TCase> anciennes(t.Cases.size() * 2, TCase{});
+    // Doubles the table when allowed; one table at a time, so that the old and new cases of
+    // a single table are all the tables ever hold beyond their sizes.
+    bool Agrandir(TTable& t) {
+        const std::size_t avant = t.Cases.size() * sizeof(TCase);
+        if (2 * avant > limiteTable_) return false;
+        const std::lock_guard<std::mutex> verrou(verrou_);
+        const std::size_t pendant = octets_ += 2 * avant;
+        std::size_t vu = pic_.load();
+        while (pendant > vu && !pic_.compare_exchange_weak(vu, pendant)) {
+        }
+        TGrandVecteur<TCase> anciennes(t.Cases.size() * 2, TCase{});
         anciennes.swap(t.Cases);
         const std::size_t masque = t.Cases.size() - 1;
         for (const TCase& c : anciennes)
@@ -215,9 +246,16 @@ class TVisites {
                     k = (k + 1) & masque;
                 t.Cases[k] = c;
             }
+        TGrandVecteur<TCase>().swap(anciennes);
+        octets_ -= avant;
+        return true;
     }
     std::uint64_t masqueAdherence_;
     TTable tables_[Parties];
+    std::size_t limiteTable_ = std::numeric_limits<std::size_t>::max();
+    std::mutex verrou_;
+    std::atomic<std::size_t> octets_{0}, pic_{0};
+    std::atomic<bool> plein_{false};
 };
 
 // A state found by a move: its key, and where it came from (the click, 19 bits, and the
@@ -231,12 +269,89 @@ constexpr std::uint64_t Garde = std::uint64_t{1} << 63;
 // One layer: its groups (key without the centre, sorted) and their states (the centre, the
 // click that led there and the group it came from, 19 + 19 + 26 bits).
 struct TCouche {
-    std::vector<std::uint64_t> Groupes;
-    std::vector<std::uint32_t> Debuts; // first state of each group, and the end
-    std::vector<std::uint64_t> Etats;
+    TGrandVecteur<std::uint64_t> Groupes;
+    TGrandVecteur<std::uint32_t> Debuts; // first state of each group, and the end
+    TGrandVecteur<std::uint64_t> Etats;
     std::size_t Octets() const {
         return Groupes.capacity() * 8 + Debuts.capacity() * 4 + Etats.capacity() * 8;
     }
+};
+
+// The blocks of candidates that the threads fill: all of one size, kept between uses until
+// the layer is built, never copied to grow.
+class TStockBlocs {
+  public:
+    // Blocks of 2^bits candidates.
+    void Dimensionner(int bits) {
+        Liberer();
+        bits_ = bits;
+    }
+    int Bits() const { return bits_; }
+    TCandidat* Prendre() {
+        const std::lock_guard<std::mutex> verrou(verrou_);
+        if (!libres_.empty()) {
+            TCandidat* b = libres_.back();
+            libres_.pop_back();
+            return b;
+        }
+        ++nombre_;
+        return static_cast<TCandidat*>(AllouerGros(OctetsBloc()));
+    }
+    void Rendre(TCandidat* b) {
+        const std::lock_guard<std::mutex> verrou(verrou_);
+        libres_.push_back(b);
+    }
+    // Gives every block back to the system; all must have been returned.
+    void Liberer() {
+        for (TCandidat* b : libres_)
+            LibererGros(b, OctetsBloc());
+        nombre_ -= libres_.size();
+        libres_.clear();
+    }
+    std::size_t Octets() const { return nombre_.load(std::memory_order_relaxed) * OctetsBloc(); }
+    std::size_t OctetsBloc() const { return sizeof(TCandidat) << bits_; }
+    ~TStockBlocs() { Liberer(); }
+
+  private:
+    int bits_ = 12;
+    std::mutex verrou_;
+    std::vector<TCandidat*> libres_;
+    std::atomic<std::size_t> nombre_{0};
+};
+
+// The candidates one thread found in a layer, in blocks of the stock.
+class TSortie {
+  public:
+    void push_back(const TCandidat& c) {
+        const std::size_t bits = static_cast<std::size_t>(stock_->Bits());
+        if (n_ == blocs_.size() << bits) blocs_.push_back(stock_->Prendre());
+        blocs_[n_ >> bits][n_ & ((std::size_t{1} << bits) - 1)] = c;
+        ++n_;
+    }
+    // Tells the other threads how many it holds (now and then: a store at each candidate
+    // would make them fight over its cache line).
+    void Publier() { Nombre.store(n_, std::memory_order_relaxed); }
+    TCandidat& operator[](std::size_t k) {
+        const std::size_t bits = static_cast<std::size_t>(stock_->Bits());
+        return blocs_[k >> bits][k & ((std::size_t{1} << bits) - 1)];
+    }
+    const TCandidat& operator[](std::size_t k) const { return const_cast<TSortie&>(*this)[k]; }
+    std::size_t size() const { return n_; }
+    void Vider(TStockBlocs& stock) {
+        for (TCandidat* b : blocs_)
+            stock.Rendre(b);
+        blocs_.clear();
+        n_ = 0;
+        Nombre = 0;
+        stock_ = &stock;
+    }
+    // size(), read by the other threads: on a cache line of its own.
+    alignas(64) std::atomic<std::size_t> Nombre{0};
+
+  private:
+    alignas(64) TStockBlocs* stock_ = nullptr;
+    std::vector<TCandidat*> blocs_;
+    std::size_t n_ = 0;
 };
 
 // A run of groups expanded by one thread, and where its states went.
@@ -279,12 +394,11 @@ class TArretes {
 struct TContexte {
     TUnionCercles Union;
     TArretes Arretes;
-    std::vector<TCandidat> Sortie;
+    TSortie Sortie;
     std::size_t Developpes = 0; // in the layer being expanded
     int HMin = Infini;          // the least bound of its states
     int Elague = Infini;        // the least length of the lines it cut off
     unsigned Compte = 0;
-    std::atomic<std::size_t> Octets{0};
 };
 
 class TRecherche {
@@ -299,7 +413,21 @@ class TRecherche {
         groupeRacine_.Base = depart;
         groupeRacine_.Rayon = depart.Rayon;
         dominance_ = codage_.AdherencesPetites();
+        octetsFixes_ = bornes.Octets() + (cellules ? cellules->Octets() : 0);
+        // Blocks small enough that the ones the threads have begun take a 64th of the budget
+        // at most, whatever their number: that 64th is counted, not the threads' blocks.
+        const std::size_t bloc = std::clamp<std::size_t>(
+            options.OctetsMax / 64 / static_cast<std::size_t>(filsMax_), 4096, 1 << 20);
+        stock_.Dimensionner(static_cast<int>(std::bit_width(bloc / sizeof(TCandidat))) - 1);
+        reserveBlocs_ = std::max(options.OctetsMax / 64,
+                                 static_cast<std::size_t>(filsMax_) * stock_.OctetsBloc());
     }
+    ~TRecherche() {
+        for (auto& c : contextes_)
+            c->Sortie.Vider(stock_);
+    }
+    TRecherche(const TRecherche&) = delete;
+    TRecherche& operator=(const TRecherche&) = delete;
 
     TResultatSolveur Executer();
 
@@ -317,12 +445,50 @@ class TRecherche {
     }
     // Stops the search (any thread): time, stop flag, memory.
     bool Arreter(TContexte& c);
+    // The stop flag alone, where the time and memory are not at stake.
+    bool Interrompre() {
+        if (!options_.Arret || !options_.Arret->load(std::memory_order_relaxed)) return false;
+        interrompu_ = true;
+        arret_ = true;
+        return true;
+    }
     void Expanser(int fil, int g);
     void ExpanserGroupe(TContexte& c, int g, std::uint32_t groupe);
     void Fusionner(int fil, int fils);
-    void Construire(TCouche& couche);
+    bool Construire(TCouche& couche);
     std::vector<TPoint> Ligne(int g, std::uint64_t but) const;
     std::size_t OctetsTables() const;
+    // What the search holds besides the candidates: tables, layers, bound fields, runs.
+    std::size_t OctetsBase() const {
+        return OctetsTables() + octetsFixes_ + morceaux_.capacity() * sizeof(TMorceau);
+    }
+    // The candidates found so far in this layer, by every thread.
+    std::size_t Candidats() const {
+        std::size_t n = 0;
+        for (const auto& c : contextes_)
+            n += c->Sortie.Nombre.load(std::memory_order_relaxed);
+        return n;
+    }
+    // The memory a layer of `candidats` takes until it is built, at most: their blocks, the
+    // threads' blocks begun, the new layer's states and a share of them sorted at a time.
+    std::size_t OctetsCandidats(std::size_t candidats) const {
+        return candidats * (sizeof(TCandidat) + sizeof(std::uint64_t) + sizeof(TCandidat) / 8) +
+               reserveBlocs_ + OctetsTriFixes;
+    }
+    // Whether a layer of that many candidates can be built: within the budget, and within
+    // what a layer counts its states in (32 bits).
+    bool Tient(std::size_t candidats) const {
+        return candidats < std::numeric_limits<std::uint32_t>::max() &&
+               octetsBase_ + OctetsCandidats(candidats) <= options_.OctetsMax;
+    }
+    void Noter(std::size_t octets) {
+        std::size_t vu = octetsMax_.load(std::memory_order_relaxed);
+        while (octets > vu && !octetsMax_.compare_exchange_weak(vu, octets)) {
+        }
+    }
+    // The counts by position and the least share of a layer sorted at once.
+    static constexpr std::size_t OctetsTriFixes =
+        (std::size_t{1} << BitsPoint) * sizeof(std::uint32_t) + 65536 * sizeof(TCandidat);
     void Decouper(const TCouche& couche);
     void EnParallele(int fils, const std::function<void(int)>& tache, bool facultatif = false);
 
@@ -339,13 +505,16 @@ class TRecherche {
     bool dominance_ = false;
     int filsMax_;
     std::unique_ptr<TEquipeFils> equipe_;
+    TStockBlocs stock_;
+    std::size_t reserveBlocs_ = 0;
+    std::size_t octetsFixes_ = 0;
     std::vector<std::unique_ptr<TContexte>> contextes_;
     std::vector<TCouche> couches_;
     std::vector<TMorceau> morceaux_;
     std::atomic<std::uint32_t> prochain_{0};
     std::atomic<std::uint64_t> but_{~std::uint64_t{0}};
     std::atomic<bool> arret_{false}, interrompu_{false}, horsCodage_{false}, plein_{false};
-    std::size_t octetsBase_ = 0;
+    std::size_t octetsBase_ = 0; // OctetsBase() while a layer is expanded
     std::atomic<std::size_t> octetsMax_{0};
     int limite_ = Infini; // only lines shorter than this are searched
     int seuil_ = 0;       // this pass searches lines of at most this many moves
@@ -378,14 +547,11 @@ bool TRecherche::Arreter(TContexte& c) {
         arret_ = true;
         return true;
     }
-    c.Octets.store(c.Sortie.capacity() * sizeof(TCandidat), std::memory_order_relaxed);
-    std::size_t octets = octetsBase_;
-    for (const auto& k : contextes_)
-        octets += k->Octets.load(std::memory_order_relaxed);
-    std::size_t vu = octetsMax_.load(std::memory_order_relaxed);
-    while (octets > vu && !octetsMax_.compare_exchange_weak(vu, octets)) {
-    }
-    if (octets > options_.OctetsMax) plein_ = true;
+    // The candidates only grow: a layer stopped here would not have been built in any case,
+    // however the threads shared it.
+    c.Sortie.Publier();
+    Noter(octetsBase_ + stock_.Octets());
+    if (!Tient(Candidats())) plein_ = true;
     if (plein_ || Horloge::now() - debut_ > options_.Duree) {
         arret_ = true;
         return true;
@@ -480,13 +646,15 @@ void TRecherche::Expanser(int fil, int g) {
         }
         m.SortieFin = c.Sortie.size();
     }
+    c.Sortie.Publier();
 }
 
 void TRecherche::Fusionner(int fil, int fils) {
     // Each thread owns the tables of its share and reads every state in the order of the
     // groups: the first of two equal states stays, whatever the threads.
     for (const TMorceau& m : morceaux_) {
-        std::vector<TCandidat>& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
+        if (visites_.Plein() || Interrompre()) return; // the layer will not be built
+        TSortie& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
         for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k) {
             TCandidat& cand = s[k];
             if (visites_.Partie(cand.Cle) % fils != fil) continue;
@@ -498,54 +666,103 @@ void TRecherche::Fusionner(int fil, int fils) {
     }
 }
 
-void TRecherche::Construire(TCouche& couche) {
+bool TRecherche::Construire(TCouche& couche) {
     // States kept, sorted by position (a counting sort), then by stage and grip within a
-    // position: each group is one run.
-    std::vector<std::uint32_t> comptes(std::size_t{1} << BitsPoint, 0);
+    // position: each group is one run. The positions are sorted a share at a time (an
+    // eighth of the states or so), each share gathered from the candidates in the order of
+    // the groups, so that the sort needs no copy of the whole layer.
+    TGrandVecteur<std::uint32_t> comptes(std::size_t{1} << BitsPoint, 0);
     std::size_t n = 0;
-    for (const TMorceau& m : morceaux_) {
-        const auto& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
-        for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k)
-            if (s[k].Origine & Garde) ++comptes[(s[k].Cle >> BitsPoint) & MasquePoint], ++n;
+    const auto chaqueGarde = [&](auto&& f) {
+        for (const TMorceau& m : morceaux_) {
+            if (Interrompre()) return false;
+            const TSortie& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
+            for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k)
+                if (s[k].Origine & Garde) f(s[k]);
+        }
+        return true;
+    };
+    const auto position = [](const TCandidat& c) { return (c.Cle >> BitsPoint) & MasquePoint; };
+    if (!chaqueGarde([&](const TCandidat& c) { ++comptes[position(c)], ++n; })) return false;
+    // Shares of whole positions; comptes becomes each position's first place in its share.
+    struct TPart {
+        std::size_t Fin, Taille; // positions up to Fin (excluded), states
+    };
+    std::vector<TPart> parts;
+    const std::size_t cible = std::max<std::size_t>(n / 8, 65536);
+    std::size_t taille = 0, plusGrande = 0;
+    for (std::size_t p = 0; p < comptes.size(); ++p) {
+        const std::uint32_t v = comptes[p];
+        comptes[p] = static_cast<std::uint32_t>(taille);
+        taille += v;
+        if (taille >= cible || p + 1 == comptes.size()) {
+            parts.push_back({p + 1, taille});
+            plusGrande = std::max(plusGrande, taille);
+            taille = 0;
+        }
     }
-    std::uint32_t somme = 0;
-    for (std::uint32_t& c : comptes) {
-        const std::uint32_t v = c;
-        c = somme;
-        somme += v;
-    }
-    std::vector<TCandidat> tri(n);
-    for (const TMorceau& m : morceaux_) {
-        const auto& s = contextes_[static_cast<std::size_t>(m.Fil)]->Sortie;
-        for (std::size_t k = m.SortieDebut; k < m.SortieFin; ++k)
-            if (s[k].Origine & Garde) tri[comptes[(s[k].Cle >> BitsPoint) & MasquePoint]++] = s[k];
-    }
+    std::size_t octets = OctetsBase() + stock_.Octets() +
+                         comptes.capacity() * sizeof(std::uint32_t) + n * sizeof(std::uint64_t) +
+                         plusGrande * sizeof(TCandidat);
+    if (octets > options_.OctetsMax) return false;
+    Noter(octets);
     couche.Etats.reserve(n);
-    for (std::size_t a = 0; a < n;) {
-        std::size_t b = a + 1;
-        const std::uint64_t position = (tri[a].Cle >> BitsPoint) & MasquePoint;
-        bool uniforme = true;
-        while (b < n && ((tri[b].Cle >> BitsPoint) & MasquePoint) == position) {
-            uniforme = uniforme && (tri[b].Cle >> BitsPoint) == (tri[a].Cle >> BitsPoint);
-            ++b;
-        }
-        if (!uniforme)
-            std::sort(tri.begin() + static_cast<std::ptrdiff_t>(a),
-                      tri.begin() + static_cast<std::ptrdiff_t>(b),
-                      [](const TCandidat& x, const TCandidat& y) { return x.Cle < y.Cle; });
-        for (std::size_t k = a; k < b; ++k) {
-            const std::uint64_t groupe = tri[k].Cle >> BitsPoint;
-            if (k == a || groupe != couche.Groupes.back()) {
-                couche.Groupes.push_back(groupe);
-                couche.Debuts.push_back(static_cast<std::uint32_t>(couche.Etats.size()));
+    TGrandVecteur<TCandidat> tri(plusGrande);
+    std::size_t debut = 0; // first position of the share
+    for (const TPart& part : parts) {
+        if (part.Taille > 0) {
+            if (!chaqueGarde([&](const TCandidat& c) {
+                    const std::uint64_t p = position(c);
+                    if (p >= debut && p < part.Fin) tri[comptes[p]++] = c;
+                }))
+                return false;
+            for (std::size_t a = 0; a < part.Taille;) {
+                std::size_t b = a + 1;
+                const std::uint64_t pos = position(tri[a]);
+                bool uniforme = true;
+                while (b < part.Taille && position(tri[b]) == pos) {
+                    uniforme = uniforme && (tri[b].Cle >> BitsPoint) == (tri[a].Cle >> BitsPoint);
+                    ++b;
+                }
+                if (!uniforme)
+                    std::sort(tri.begin() + static_cast<std::ptrdiff_t>(a),
+                              tri.begin() + static_cast<std::ptrdiff_t>(b),
+                              [](const TCandidat& x, const TCandidat& y) { return x.Cle < y.Cle; });
+                a = b;
             }
-            const std::uint64_t o = tri[k].Origine & ~Garde;
-            couche.Etats.push_back((tri[k].Cle & MasquePoint) | (o & MasquePoint) << BitsPoint |
-                                   (o >> BitsPoint) << (2 * BitsPoint));
+            // Groups of the share, counted before they are stored: their arrays grow only
+            // within the budget.
+            std::size_t groupes = 0;
+            for (std::size_t k = 0; k < part.Taille; ++k)
+                groupes += k == 0 || (tri[k].Cle >> BitsPoint) != (tri[k - 1].Cle >> BitsPoint);
+            const std::size_t besoin = couche.Groupes.size() + groupes + 1;
+            if (besoin > couche.Groupes.capacity()) {
+                const std::size_t capacite = std::max(besoin, 2 * couche.Groupes.capacity());
+                const std::size_t pendant =
+                    octets + (capacite + couche.Groupes.capacity()) *
+                                 (sizeof(std::uint64_t) + sizeof(std::uint32_t));
+                if (pendant > options_.OctetsMax) return false;
+                Noter(pendant);
+                couche.Groupes.reserve(capacite);
+                couche.Debuts.reserve(capacite);
+            }
+            for (std::size_t k = 0; k < part.Taille; ++k) {
+                const std::uint64_t groupe = tri[k].Cle >> BitsPoint;
+                if (couche.Groupes.empty() || k == 0 || groupe != couche.Groupes.back()) {
+                    couche.Groupes.push_back(groupe);
+                    couche.Debuts.push_back(static_cast<std::uint32_t>(couche.Etats.size()));
+                }
+                const std::uint64_t o = tri[k].Origine & ~Garde;
+                couche.Etats.push_back((tri[k].Cle & MasquePoint) | (o & MasquePoint) << BitsPoint |
+                                       (o >> BitsPoint) << (2 * BitsPoint));
+            }
         }
-        a = b;
+        debut = part.Fin;
     }
     couche.Debuts.push_back(static_cast<std::uint32_t>(couche.Etats.size()));
+    octets += couche.Groupes.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
+    Noter(octets);
+    return true;
 }
 
 std::vector<TPoint> TRecherche::Ligne(int g, std::uint64_t but) const {
@@ -582,7 +799,7 @@ TResultatSolveur TRecherche::Executer() {
         r.Developpes = developpes_;
         r.Octets = octetsMax_;
         r.Interrompu = interrompu_;
-        r.MemoirePleine = plein_ && !interrompu_;
+        r.MemoirePleine = plein_ && !interrompu_ && !r.Prouve; // a goal met first is a proof
         return r;
     };
     if (!ligneConnue_.empty()) {
@@ -676,11 +893,12 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
             return TPasse::Arretee;
         }
         Decouper(couche);
-        octetsBase_ = OctetsTables();
         for (auto& c : contextes_) {
-            c->Sortie.clear();
+            c->Sortie.Vider(stock_);
             c->HMin = Infini;
         }
+        stock_.Liberer();
+        octetsBase_ = OctetsBase();
         prochain_ = 0;
         for (auto& c : contextes_)
             c->Developpes = 0;
@@ -688,7 +906,10 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
         // Runs of groups are taken as they come: the caller can expand them all.
         EnParallele(
             fils, [&](int k) { Expanser(k, g); }, true);
-        if (arret_ || horsCodage_) {
+        // A goal met before the memory ran out is still the shortest line.
+        const bool butAvantPlein =
+            plein_ && !interrompu_ && but_.load() != ~std::uint64_t{0} && !horsCodage_;
+        if ((arret_ && !butAvantPlein) || horsCodage_) {
             for (const auto& c : contextes_)
                 developpes_ += c->Developpes;
             borner(g, hCouche);
@@ -707,15 +928,38 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
         int hSuivante = Infini;
         for (auto& c : contextes_)
             hSuivante = std::min(hSuivante, c->HMin);
+        // Whether the layer can be built is decided on what every thread count finds alike:
+        // the candidates, the tables' states, the sizes they give.
+        const std::size_t candidats = Candidats();
+        const std::size_t autres = OctetsBase() + stock_.Octets();
+        Noter(autres);
+        const auto memoirePleine = [&] {
+            plein_ = true;
+            borner(g, hCouche);
+            return TPasse::Arretee;
+        };
+        if (!Tient(candidats)) return memoirePleine();
+        const std::size_t pourConstruire =
+            autres - visites_.Octets() + OctetsCandidats(candidats) - candidats * sizeof(TCandidat);
+        visites_.Limiter(TVisites::LimiteTable(
+            options_.OctetsMax > pourConstruire ? options_.OctetsMax - pourConstruire : 0));
         EnParallele(fils, [&](int k) { Fusionner(k, fils); });
+        Noter(autres - visites_.Octets() + visites_.Pic());
+        const auto interrompue = [&] {
+            borner(g, hCouche);
+            return TPasse::Arretee;
+        };
+        if (interrompu_) return interrompue();
+        if (visites_.Plein()) return memoirePleine();
         couches_.emplace_back();
-        Construire(couches_.back());
+        if (!Construire(couches_.back())) {
+            couches_.pop_back();
+            return interrompu_ ? interrompue() : memoirePleine();
+        }
         for (auto& c : contextes_)
-            if (c->Sortie.capacity() > 4 * c->Sortie.size() + 65536) {
-                std::vector<TCandidat>().swap(c->Sortie);
-                c->Octets = 0;
-            }
-        octetsBase_ = OctetsTables();
+            c->Sortie.Vider(stock_);
+        stock_.Liberer();
+        octetsBase_ = OctetsBase();
         if (couches_.back().Etats.empty()) return TPasse::Epuisee;
         hCouche = hSuivante;
         if (EtatsStockes() > options_.EtatsMax) plein_ = true;

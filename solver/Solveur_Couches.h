@@ -13,14 +13,14 @@
 #include <vector>
 
 struct TOptionsSolveur {
-    std::chrono::duration<double> Duree{10.0};    // the search stops after this long
-    std::size_t EtatsMax = 40'000'000;            // and after this many states stored
-    std::size_t OctetsMax = std::size_t{1} << 30; // or when its tables would pass this size
-    const std::atomic<bool>* Arret = nullptr;     // set by another thread: stop at once
-    std::vector<TPoint> LigneConnue;              // a line found before, if any: only shorter
-                                                  // ones are then searched
-    int Fils = 0;                                 // threads (0: one a core); the result does
-                                                  // not depend on it, only the time taken
+    std::chrono::duration<double> Duree{10.0};      // the search stops after this long
+    std::size_t EtatsMax = 40'000'000;              // and after this many states stored
+    std::size_t OctetsMax = std::size_t{256} << 20; // or before all it holds passes this size
+    const std::atomic<bool>* Arret = nullptr;       // set by another thread: stop at once
+    std::vector<TPoint> LigneConnue;                // a line found before, if any: only shorter
+                                                    // ones are then searched
+    int Fils = 0;                                   // threads (0: one a core); the result does
+                                                    // not depend on it, only the time taken
     bool Cellules = false; // also bound by the coarse race (TBorneCellules), built within the
                            // time on a track where it is sound and small, then kept
 };
@@ -36,7 +36,8 @@ struct TResultatSolveur {
     std::vector<TPoint> Clics;  // the line's clicks, from the state searched
     std::size_t Developpes = 0; // states whose moves were all tried
     std::size_t Etats = 0;      // distinct states stored
-    std::size_t Octets = 0;     // the most memory the search's tables held
+    std::size_t Octets = 0;     // the most memory the search held at once (all it counts:
+                                // tables, layers, candidates, sorts, bound fields)
     int Profondeur = 0;         // the last depth whose states were all stored
     double Secondes = 0.0;
 };

@@ -863,9 +863,10 @@ class TVerificateur {
         }
     }
 
-    // Why a search ended without its proof: its time, or the memory it may take.
+    // Why a search ended without its proof: its time, or the memory it may take, both said as
+    // plain facts: the bound it proved is what the note is about.
     std::string Limite(const TResultatRecherche& r) const {
-        if (r.MemoirePleine) return "limite de mémoire atteinte en " + Decimal(r.Secondes) + " s";
+        if (r.MemoirePleine) return "recherche arrêtée après " + Decimal(r.Secondes) + " s";
         return "limite de " +
                std::to_string(
                    static_cast<long long>(std::lround(options_.Recherche.Duree.count()))) +

@@ -6,6 +6,7 @@
 #include "Solveur.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 using Horloge = std::chrono::steady_clock;
@@ -51,21 +52,27 @@ TResultatRecherche ChercherTour(const TRenseignementCircuit& circuit,
     // or to find a shorter one, on every core. A short lap, which the exact search can hope
     // to prove, gets its beams' first tenth only: the proof needs the time more.
     TOptionsSolveur o;
-    o.LigneConnue = solveur.LigneRapide(etat, 4096, options.Duree / 10, options.Arret, 0, 0, 0);
+    o.LigneConnue =
+        solveur.LigneRapide(etat, 4096, options.Duree / 10, options.Arret, 0, 0, options.Fils);
     if (o.LigneConnue.empty() || o.LigneConnue.size() > TourCourt) {
-        std::vector<TPoint> l = solveur.LigneRapide(
-            etat, 4096, options.Duree / 3 - (Horloge::now() - debut), options.Arret, 0, 0, 0);
+        std::vector<TPoint> l =
+            solveur.LigneRapide(etat, 4096, options.Duree / 3 - (Horloge::now() - debut),
+                                options.Arret, 0, 0, options.Fils);
         if (!l.empty() && (o.LigneConnue.empty() || l.size() < o.LigneConnue.size()))
             o.LigneConnue = std::move(l);
     }
     o.Duree = options.Duree - (Horloge::now() - debut);
     o.Arret = options.Arret;
+    o.OctetsMax = options.OctetsMax;
+    o.Fils = options.Fils;
+    o.EtatsMax = std::numeric_limits<std::size_t>::max(); // the memory decides
     o.Cellules = true;
     const TResultatSolveur r = solveur.Resoudre(etat, o);
     resultat.Etats = r.Etats;
     resultat.BorneInferieure = r.BorneInferieure;
     resultat.Impossible = r.Impossible;
     resultat.MemoirePleine = r.MemoirePleine;
+    resultat.Octets = r.Octets;
     if (r.Trouve && RejouerTour(circuit, r.Clics, depart)) {
         resultat.Trouve = true;
         resultat.Prouve = r.Prouve;

@@ -12,6 +12,10 @@
 struct TOptionsRecherche {
     std::chrono::duration<double> Duree{10.0}; // the whole search stops after this long
     const std::atomic<bool>* Arret = nullptr;  // or at once when another thread sets it
+    // The memory the exact search may hold; it stops before passing it (the game's checks
+    // share the game's memory: a few hundred MB).
+    std::size_t OctetsMax = std::size_t{256} << 20;
+    int Fils = 0; // threads (0: one a core); the bound reached in a given memory is the same
 };
 
 struct TResultatRecherche {
@@ -22,6 +26,7 @@ struct TResultatRecherche {
     std::vector<TPoint> Coups;  // the clicks of the lap found
     std::size_t Etats = 0;      // states stored by the search
     bool MemoirePleine = false; // the search stopped at its memory cap, not at its time
+    std::size_t Octets = 0;     // the most memory the exact search held
     double Secondes = 0.0;
 };
 

@@ -60,13 +60,17 @@ std::string Echapper(const std::string& s) {
     return r;
 }
 
+// The search's memory, in MiB: about what a machine gives one program by default.
+constexpr long long MemoireParDefaut = 1024, MemoireMin = 16, MemoireMax = 1 << 20;
+
 const char* Usage =
-    "usage : virolac-verifier [--json] [--detail] [--temps N] [--tous-departs] [--trace "
-    "IMAGE.png] FICHIER...\n"
+    "usage : virolac-verifier [--json] [--detail] [--temps N] [--memoire N] [--tous-departs] "
+    "[--trace IMAGE.png] FICHIER...\n"
     "  --json           les constats en tableau JSON (avec les clics du tour idéal)\n"
     "  --detail         une note par couleur de la carte des zones\n"
     "  --temps N        durée maximale de la recherche d'un tour, en secondes (10 par défaut, "
     "0 : pas de recherche)\n"
+    "  --memoire N      mémoire que la recherche peut prendre, en Mio (1024 par défaut)\n"
     "  --tous-departs   le par depuis chacun des huit départs (une recherche par départ)\n"
     "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n";
 
@@ -131,6 +135,7 @@ int CodeSortie(const std::vector<TRapportCircuit>& rapports) {
 int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream& sortie,
                          std::ostream& erreurs) {
     TOptionsVerification options;
+    options.Recherche.OctetsMax = std::size_t{MemoireParDefaut} << 20;
     bool json = false;
     std::string trace;
     std::vector<std::string> fichiers;
@@ -159,6 +164,20 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
             }
             options.Recherche.Duree = std::chrono::duration<double>(secondes);
             options.ChercherTour = secondes > 0;
+        } else if (a == "--memoire") {
+            long long mio = -1;
+            if (i + 1 < arguments.size()) {
+                const std::string& v = arguments[++i];
+                const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), mio);
+                if (ec != std::errc{} || fin != v.data() + v.size()) mio = -1;
+            }
+            if (mio < MemoireMin || mio > MemoireMax) {
+                erreurs << "virolac-verifier : --memoire attend un nombre de Mio entre "
+                        << MemoireMin << " et " << MemoireMax << '\n'
+                        << Usage;
+                return 2;
+            }
+            options.Recherche.OctetsMax = static_cast<std::size_t>(mio) << 20;
         } else if (a == "--tous-departs") {
             options.TousDeparts = true;
         } else if (a == "--trace") {

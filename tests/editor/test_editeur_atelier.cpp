@@ -754,6 +754,35 @@ class TestAtelier : public QObject {
         form.reset();
     }
 
+    // Closing the editor window (it stays, hidden, for the next "Editeur"), or the check's
+    // dialog, while the check searches a lap ends the search: its thread is free again long
+    // before the search's own bounds, an hour and gigabytes away.
+    void fermetureArreteLaVerificationEnCours_data() {
+        QTest::addColumn<bool>("editeur");
+        QTest::newRow("éditeur fermé") << true;
+        QTest::newRow("dialogue fermé") << false;
+    }
+    void fermetureArreteLaVerificationEnCours() {
+        QFETCH(bool, editeur);
+        form->show();
+        form->PreparerDessin();
+        pilote::DessinerAnneau(*form);
+        pilote::PlacerDeparts(*form);
+        TOptionsVerification options;
+        options.Recherche.Duree = std::chrono::hours(1);
+        options.Recherche.OctetsMax = std::size_t{4} << 30;
+        form->DefinirOptionsVerification(options);
+        piste->chemin = Chemin("anneau.pcr");
+        form->EnregistrerPiste1->trigger();
+        QVERIFY(form->VerificationEnCours());
+        if (editeur)
+            QVERIFY(form->close());
+        else
+            form->DialogueVerification()->ButtonFermer->click();
+        QVERIFY(!form->DialogueVerification()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->VerificationEnCours(), 10000);
+    }
+
     void pisteEnregistreeVerifieeEtJouable() {
         form->PreparerDessin();
         pilote::DessinerAnneau(*form);
@@ -816,8 +845,10 @@ class TestAtelier : public QObject {
         const QString par = dialogue->ListeConstats->item(0)->text();
         QVERIFY2(par.startsWith("ligne 9, note : par : "), qPrintable(par));
         QCOMPARE(dialogue->LabelResume->text(), "Aucune erreur, " + par.mid(16));
+        // Every honest end of the search: proved, out of time, or out of memory.
         QVERIFY2(QRegularExpression("^Aucune erreur, par : \\d+ coups( \\(optimal, prouvé en "
-                                    "\\d+,\\d s\\)|, au moins \\d+ \\(limite de 8 s atteinte\\))$")
+                                    "\\d+,\\d s\\)|, au moins \\d+ \\((limite de 8 s atteinte|"
+                                    "recherche arrêtée après \\d+,\\d s)\\))$")
                      .match(dialogue->LabelResume->text())
                      .hasMatch(),
                  qPrintable(dialogue->LabelResume->text()));

@@ -513,7 +513,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
     const struct {
         std::size_t octets, etats;
         bool ligne;
-    } table[] = {{1'500'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
+    } table[] = {{5'000'000, 40'000'000, false}, {1u << 30, 2000, false}, {1u << 30, 2000, true}};
     for (const auto& cas : table) {
         TOptionsSolveur limite = o;
         limite.OctetsMax = cas.octets;
@@ -526,10 +526,47 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
         EXPECT_GE(r.BorneInferieure, s.Borne(depart)) << cas.etats;
         EXPECT_EQ(r.Trouve, cas.ligne) << cas.etats;
         EXPECT_TRUE(r.MemoirePleine) << cas.etats;
+        EXPECT_LE(r.Octets, cas.octets) << cas.etats;
         if (cas.ligne) {
             EXPECT_EQ(r.Clics, longue);
         }
     }
+}
+
+// Budgets from below what the whole search needs up to above it: each search proves the
+// par or stops at its memory, never counts more than its budget, and stops at the same
+// bound with the same states on one thread or three (where the memory runs out does not
+// depend on how the threads shared the layers).
+TEST(Solveur, BudgetsDeMemoireTenusQuelQueSoitLeNombreDeFils) {
+    const auto pistes = PistesPetites();
+    const auto p = std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& t) {
+        return t.Nom == "checkpoints dans le desordre";
+    });
+    ASSERT_NE(p, pistes.end());
+    const TSolveur s(p->Circuit(), 2);
+    const TEtatVoiture depart = s.Carte().EtatDepart(1);
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    const TResultatSolveur complet = s.Resoudre(depart, o);
+    ASSERT_TRUE(complet.Prouve);
+    int pleines = 0;
+    for (std::size_t octets = 4'500'000; octets <= complet.Octets + 500'000; octets += 1'000'000) {
+        o.OctetsMax = octets;
+        o.Fils = 1;
+        const TResultatSolveur un = s.Resoudre(depart, o);
+        EXPECT_TRUE(un.Prouve != un.MemoirePleine) << octets;
+        EXPECT_LE(un.Octets, octets);
+        EXPECT_LE(un.BorneInferieure, complet.Coups) << octets;
+        pleines += un.MemoirePleine;
+        o.Fils = 3;
+        const TResultatSolveur trois = s.Resoudre(depart, o);
+        EXPECT_EQ(trois.MemoirePleine, un.MemoirePleine) << octets;
+        EXPECT_EQ(trois.BorneInferieure, un.BorneInferieure) << octets;
+        EXPECT_EQ(trois.Etats, un.Etats) << octets;
+        EXPECT_EQ(trois.Clics, un.Clics) << octets;
+        EXPECT_LE(trois.Octets, octets);
+    }
+    EXPECT_GE(pleines, 3);
 }
 
 // On a track whose grip makes every circle cover the whole board (one move is then some

@@ -8,9 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <regex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VIROLAC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIROLAC_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -125,6 +138,72 @@ TEST(ChercherTour, TexteDuPar) {
     r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
     EXPECT_FALSE(r.ParProuve);
     EXPECT_NE(par(r).find("(limite de 0 s atteinte)"), std::string::npos) << par(r);
+    // Nor in 16 MiB: the memory bound is a note as calm as the time's, with its bound.
+    o.Recherche = EnSecondes(600);
+    o.Recherche.OctetsMax = std::size_t{16} << 20;
+    r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    EXPECT_FALSE(r.ParProuve);
+    EXPECT_EQ(r.Nombre(TGravite::Avertissement), 0) << par(r);
+    EXPECT_TRUE(std::regex_match(par(r), std::regex("par : \\d+ coups, au moins " +
+                                                    std::to_string(r.ParMinimum) +
+                                                    " \\(recherche arrêtée après \\d+,\\d s\\)")))
+        << par(r);
+}
+
+// The oval as the checker reads it.
+TRenseignementCircuit Ovale() {
+    TOptionsVerification o;
+    o.ChercherTour = false;
+    return VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o).Circuit;
+}
+
+// The search on a bundled track given all the time it wants and little memory, so that
+// memory ends it: on every core it stops where it stops on two, with the same bound and
+// the same states (more cores only get there sooner), and never counts more than its budget.
+TEST(ChercherTour, MemeBorneSurDeuxCoeursEtSurTous) {
+    const TRenseignementCircuit ovale = Ovale();
+    TOptionsRecherche o;
+    o.Duree = std::chrono::hours(1);
+    o.OctetsMax = std::size_t{96} << 20;
+    o.Fils = 2;
+    const TResultatRecherche deux = ChercherTour(ovale, o);
+    o.Fils = 0;
+    const TResultatRecherche tous = ChercherTour(ovale, o);
+    for (const TResultatRecherche* r : {&deux, &tous}) {
+        EXPECT_TRUE(r->MemoirePleine);
+        EXPECT_FALSE(r->Prouve);
+        EXPECT_GT(r->Octets, o.OctetsMax / 4);
+        EXPECT_LE(r->Octets, o.OctetsMax);
+    }
+    EXPECT_EQ(tous.BorneInferieure, deux.BorneInferieure);
+    EXPECT_EQ(tous.Etats, deux.Etats);
+    EXPECT_EQ(tous.Coups, deux.Coups);
+}
+
+// What the process holds at its peak, in a child that runs the search on every core: its
+// budget, and the program and the beams before the search (some tens of MB) besides.
+TEST(ChercherTour, MemoireResidenteDansLeBudget) {
+#ifdef VIROLAC_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow and quarantine are resident too";
+#else
+    const TRenseignementCircuit ovale = Ovale();
+    TOptionsRecherche o;
+    o.Duree = std::chrono::hours(1);
+    o.OctetsMax = std::size_t{128} << 20;
+    const pid_t fils = ::fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+        const TResultatRecherche r = ChercherTour(ovale, o);
+        ::_exit(r.MemoirePleine ? 0 : 3);
+    }
+    int statut = 0;
+    rusage ressources{};
+    ASSERT_EQ(::wait4(fils, &statut, 0, &ressources), fils);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    const std::size_t pic = static_cast<std::size_t>(ressources.ru_maxrss) * 1024;
+    EXPECT_LE(pic, o.OctetsMax + (std::size_t{64} << 20)) << pic / 1e6 << " Mo";
+#endif
 }
 
 // A search asked to stop gives the thread back whatever its bound, and proves nothing.

@@ -505,6 +505,10 @@ TEST(LigneDeCommande, CodesDeSortie) {
         {{"--temps", "-1", bon}, 2},
         {{"--temps", "beaucoup", bon}, 2},
         {{"--temps"}, 2},
+        {{"--temps", "0", "--memoire", "64", bon}, 0},
+        {{"--memoire", "15", bon}, 2},
+        {{"--memoire", "2048k", bon}, 2},
+        {{"--memoire"}, 2},
     };
     for (const auto& cas : table) {
         const TExecution e = Executer(cas.arguments);
