@@ -315,9 +315,11 @@ void TCourseMain::PreparerSens() {
         QMetaObject::invokeMethod(
             this,
             [this, equipe, solveur, sens = std::move(sens)] {
-                if (equipe != equipe_) return; // a later race's window
+                if (equipe != equipe_ || solveurSens_) return; // a later race, or known
                 solveurSens_ = solveur;
                 depart_ = sens;
+                // The last move came before the fields: it is judged now.
+                if (!fermeturePendante_ && mouvementsEnCours_ == 0) SignalerContreSens();
                 update();
             },
             Qt::QueuedConnection);

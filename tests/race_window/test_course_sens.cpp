@@ -124,6 +124,20 @@ class TestCourseSens : public QObject {
         QVERIFY(boite->messages.empty());
     }
 
+    // Driven back at once, maybe before the fields are built: the news comes with them.
+    void mauvaisSensAvantLesChamps() {
+        TBoiteMessageTemporaire boite;
+        fenetre_ = FenetreActive();
+        TCourseMain& w = *fenetre_;
+        w.DemarrerCourse(EnteteCourse(1, 0, TNiveau::Pilote, 1), "anneau.pcr");
+        Presser(331, 290);
+        Presser(315, 290);
+        const std::vector<TLigneAnnonce> attendu = {{0, "Joueur 1 (rouge) : mauvais sens !"}};
+        QTRY_VERIFY_WITH_TIMEOUT(w.Suivi().Nouvelles == attendu, 20000);
+        QVERIFY(!w.Suivi().Depart); // moved already
+        QVERIFY(boite->messages.empty());
+    }
+
     // The original game: driven back, no news, no banner, no way shown, nothing built for
     // it; the window shows the render buffer as it is.
     void rienSansAjouts() {
