@@ -46,16 +46,18 @@ void PanneauAide(QPainter& p) {
     int n = 0;
     while (TexteAide[n])
         ++n;
-    const int lignes = 1 + (n - 1 + 1) / 2;
-    const QRect r(regles.x(), regles.y() + HauteurRegles + 6, LargeurRegles, 16 * lignes + 12);
+    // The title, then the keys down the left column and on down the right one.
+    const int parColonne = n / 2;
+    const QRect r(regles.x(), regles.y() + HauteurRegles + 6, LargeurRegles,
+                  16 * (1 + parColonne) + 12);
     Panneau(p, r);
     for (int k = 0; k < n; ++k) {
         QFont f = p.font();
         f.setBold(k == 0);
         p.setFont(f);
-        const int rang = k == 0 ? 0 : 1 + (k - 1) % (lignes - 1);
-        const int colonne = k == 0 ? 0 : (k - 1) / (lignes - 1);
-        p.drawText(r.left() + 10 + 300 * colonne, r.top() + 18 + 16 * rang,
+        const int rang = k == 0 ? 0 : 1 + (k - 1) % parColonne;
+        const int colonne = k == 0 ? 0 : (k - 1) / parColonne;
+        p.drawText(r.left() + 10 + 290 * colonne, r.top() + 18 + 16 * rang,
                    QString::fromUtf8(TexteAide[k]));
     }
 }
