@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Course_TerrainsCircuit.h"
 #include "Editeur_Historique.h"
 #include "Point.h"
 
@@ -35,20 +36,6 @@ struct TEditeurCircuit {
     // at each repaint of the drag; none when every colour is taken.
     std::optional<int> CouleurCheckpoint;
 };
-
-struct TTerrain {
-    std::string_view Nom;
-    TCouleur Couleur; // 0x00BBGGRR
-};
-
-// The five terrains, in the order the list shows them.
-inline constexpr std::array<TTerrain, 5> Terrains{{
-    {"Falaise", 25500},
-    {"Herbe", 52736},
-    {"Huile", 6500608},
-    {"Route", 13553358},
-    {"Sable", 52991},
-}};
 
 constexpr int LargeurCircuit = 640;
 constexpr int HauteurCircuit = 480;

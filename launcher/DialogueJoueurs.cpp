@@ -1,6 +1,8 @@
 // The players' dialog: fixed rows at fixed places, forwarding to the set-up's routines.
 #include "DialogueJoueurs.h"
 
+#include "Course_Regles.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -34,7 +36,9 @@ TDialogueJoueurs::TDialogueJoueurs(QWidget* parent, const TReglageJoueurs& regla
         setTabOrder(Noms[i], Pilotes[i]);
         precedent = Pilotes[i];
     }
-    // (12, 264) stays free for a button of its own.
+    Regles = new QPushButton(QStringLiteral("Règles…"), this);
+    Regles->setGeometry(12, 264, 80, 25);
+    Regles->setAutoDefault(false);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setGeometry(130, 264, 80, 25);
     OK->setDefault(true);
@@ -50,13 +54,23 @@ TDialogueJoueurs::TDialogueJoueurs(QWidget* parent, const TReglageJoueurs& regla
     Pause->setSingleStep(PausePas);
     Pause->setValue(reglage.Pause);
     setTabOrder(precedent, Pause);
-    setTabOrder(Pause, OK);
+    setTabOrder(Pause, Regles);
+    setTabOrder(Regles, OK);
     setTabOrder(OK, Annuler);
 
     ActiverLignes(nbJoueurs);
 
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Regles, &QPushButton::clicked, this, [this] {
+        if (regles_) {
+            regles_->raise();
+            return;
+        }
+        regles_ = new TDialogueRegles(this);
+        regles_->setAttribute(Qt::WA_DeleteOnClose);
+        regles_->open(); // modal to this dialog, without holding its handler up
+    });
 }
 
 void TDialogueJoueurs::ActiverLignes(int nbJoueurs) {

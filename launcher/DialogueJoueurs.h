@@ -5,6 +5,7 @@
 #include "JoueursCourse.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -28,14 +29,19 @@ class TDialogueJoueurs : public QDialog {
     std::array<QLabel*, TDeparts::Nombre> Numeros{};
     std::array<QLineEdit*, TDeparts::Nombre> Noms{};
     std::array<QComboBox*, TDeparts::Nombre> Pilotes{};
+    QPushButton* Regles; // "Règles…": the rules page, modal to this dialog
     QPushButton* OK;
     QPushButton* Annuler;
     QLabel* LabelPause;
     QDoubleSpinBox* Pause;
+
+    // The rules page of the last "Règles…", while it is open.
+    QDialog* DialogueRegles() const { return regles_; }
 
   private:
     // An empty name field shows the name the car will have.
     void MontrerNomParDefaut(int ligne);
 
     TReglageJoueurs reglage_; // what the dialog does not show is kept as it was
+    QPointer<QDialog> regles_;
 };

@@ -11,6 +11,7 @@
 #include "Course_Moteur.h"
 
 #include "Course_Rejeu.h"
+#include "Course_Sens.h"
 #include "EcritureSure.h"
 #include "Memoire.h"
 
@@ -107,6 +108,7 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
 
 TCourseMain::~TCourseMain() {
     Arreter();
+    sens_.Arreter();
 }
 
 void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fichier) {
@@ -143,6 +145,9 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     }
     Arreter(); // an earlier race's computers stop thinking
     if (deroulement_.Etendue()) DefinirEchelle(EchelleRetenue());
+    sens_.Arreter();
+    solveurSens_ = nullptr;
+    depart_.reset();
     // A box shown during the load (a picture of the wrong size) had the window painted
     // before the board existed: show it now, not at the first press.
     update();
@@ -184,6 +189,10 @@ TSuiviCourse TCourseMain::Suivi() const {
         s.Bandeau = TLigneAnnonce{joueur, NomJoueur(deroulement_.Entete(), joueur) + " réfléchit…"};
     else
         s.Bandeau = TLigneAnnonce{joueur, deroulement_.TexteAuTrait(*partie_)};
+    // Until the player's first move, the way the lap leaves the start.
+    if (depart_ && !deroulement_.Terminee() && joueur < partie_->NombreJoueurs() &&
+        partie_->Joueur(joueur).Positions.size() == 1)
+        s.Depart = TLigneAnnonce{joueur, TexteDepart(*depart_)};
     for (const TNouvelle& n : nouvelles_)
         s.Nouvelles.push_back(n.Ligne);
     s.Anneau = !deroulement_.Terminee();
@@ -244,6 +253,7 @@ void TCourseMain::Jouer(TPoint point) {
     const TCadreBoiteTemporaire cadre(CadreBoites()); // the lap box, the result box
     if (!CliquerPlateau(*partie_, point.X, point.Y, *this, &deroulement_)) return;
     if (fermeturePendante_) return; // closed while its lap box was up
+    SignalerContreSens();
     ApresTour();
 }
 
@@ -282,16 +292,51 @@ void TCourseMain::MontrerAnnonces() {
     const std::vector<TAnnonce>& annonces = deroulement_.Annonces();
     for (; annoncesMontrees_ < annonces.size(); ++annoncesMontrees_) {
         const TAnnonce& a = annonces[annoncesMontrees_];
-        const std::uint64_t numero = ++numeroNouvelle_;
-        nouvelles_.push_back(TNouvelle{numero, TLigneAnnonce{a.Joueur, a.Texte}});
-        QTimer::singleShot(DureeAnnonce, this, [this, numero] {
-            std::erase_if(nouvelles_, [&](const TNouvelle& n) { return n.Numero == numero; });
-            update();
-        });
+        AjouterNouvelle(TLigneAnnonce{a.Joueur, a.Texte});
     }
 }
 
+void TCourseMain::AjouterNouvelle(TLigneAnnonce ligne) {
+    const std::uint64_t numero = ++numeroNouvelle_;
+    nouvelles_.push_back(TNouvelle{numero, std::move(ligne)});
+    QTimer::singleShot(DureeAnnonce, this, [this, numero] {
+        std::erase_if(nouvelles_, [&](const TNouvelle& n) { return n.Numero == numero; });
+        update();
+    });
+}
+
+void TCourseMain::PreparerSens() {
+    if (!partie_ || !equipe_ || solveurSens_ || sens_.Actif() || !deroulement_.Etendue()) return;
+    // The fields are read on the window's thread once built; built off it.
+    sens_.Lancer([this, equipe = equipe_](const std::atomic<bool>& arret) {
+        const TSolveur* solveur = equipe->SolveurConstruit(arret);
+        if (arret || !solveur) return;
+        std::optional<std::string> sens = SensDepart(*solveur);
+        QMetaObject::invokeMethod(
+            this,
+            [this, equipe, solveur, sens = std::move(sens)] {
+                if (equipe != equipe_ || solveurSens_) return; // a later race, or known
+                solveurSens_ = solveur;
+                depart_ = sens;
+                // The last move came before the fields: it is judged now.
+                if (!fermeturePendante_ && mouvementsEnCours_ == 0) SignalerContreSens();
+                update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TCourseMain::SignalerContreSens() {
+    const TJournalCourse& journal = deroulement_.Journal();
+    if (!solveurSens_ || !partie_ || !deroulement_.Etendue() || journal.Vide()) return;
+    const int joueur = journal.Coups().back().Joueur;
+    if (ContreSens(*solveurSens_, journal, *partie_, joueur))
+        AjouterNouvelle(
+            TLigneAnnonce{joueur, NomComplet(deroulement_.Entete(), joueur) + " : mauvais sens !"});
+}
+
 void TCourseMain::ProchainTour() {
+    PreparerSens();
     ++generation_;
     ordinateurPret_ = pauseFinie_ = false;
     PlanifierOrdinateurs();
@@ -328,7 +373,7 @@ void TCourseMain::PlanifierOrdinateurs() {
 }
 
 bool TCourseMain::Reflechit() const {
-    return reflexion_.Actif() || calculLigne_.Actif() || planification_.Actif();
+    return reflexion_.Actif() || calculLigne_.Actif() || planification_.Actif() || sens_.Actif();
 }
 
 void TCourseMain::SurReflexion(std::uint64_t generation, std::optional<TPoint> clic) {
@@ -555,6 +600,7 @@ void TCourseMain::FormClose() {
     // is dropped (the window lives on, hidden, until the program ends and waits for it).
     Arreter(false);
     nom_.reset(); // its number goes to the next race of its track
+    sens_.Arreter(false);
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)

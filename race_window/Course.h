@@ -129,6 +129,13 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // with a computer or a lap target; the original race waits for the mouse to move.
     void SuivreLeTrait();
     void MontrerAnnonces();
+    // A line over the board for a moment, in its player's colour.
+    void AjouterNouvelle(TLigneAnnonce ligne);
+    // In a race with additions, the solver's fields, built off this thread, and the way
+    // the lap leaves the start.
+    void PreparerSens();
+    // After a move: a car that drives against its lap for two moves running is told so.
+    void SignalerContreSens();
     void ProchainTour();
     // The computers think ahead on a thread of their own while the race takes moves.
     void PlanifierOrdinateurs();
@@ -185,4 +192,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::vector<TNouvelle> nouvelles_; // shown until their time is up
     std::size_t annoncesMontrees_ = 0; // of the race's announcements
     std::uint64_t numeroNouvelle_ = 0;
+    TTravailFond sens_;                     // builds the fields for the two below
+    const TSolveur* solveurSens_ = nullptr; // equipe_'s, once built
+    std::optional<std::string> depart_;     // "gauche", "droite", "haut" or "bas"
 };

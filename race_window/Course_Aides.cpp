@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "ConversionsQt.h"
+#include "Course_Regles.h"
 #include "Course_Sortie.h"
 #include "Course_Traces.h"
 #include "Verifier_Trace.h"
@@ -38,18 +39,26 @@ void Panneau(QPainter& p, const QRect& r) {
     p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
+// The rules page, and the keys under it in two columns.
 void PanneauAide(QPainter& p) {
+    const QPoint regles((LargeurRendu - LargeurRegles) / 2, 8);
+    DessinerRegles(p, regles);
     int n = 0;
     while (TexteAide[n])
         ++n;
-    const int hauteur = 16 * n + 12;
-    const QRect r(170, 240 - hauteur / 2, 300, hauteur);
+    // The title, then the keys down the left column and on down the right one.
+    const int parColonne = n / 2;
+    const QRect r(regles.x(), regles.y() + HauteurRegles + 6, LargeurRegles,
+                  16 * (1 + parColonne) + 12);
     Panneau(p, r);
     for (int k = 0; k < n; ++k) {
         QFont f = p.font();
         f.setBold(k == 0);
         p.setFont(f);
-        p.drawText(r.left() + 10, r.top() + 18 + 16 * k, QString::fromUtf8(TexteAide[k]));
+        const int rang = k == 0 ? 0 : 1 + (k - 1) % parColonne;
+        const int colonne = k == 0 ? 0 : (k - 1) / parColonne;
+        p.drawText(r.left() + 10 + 290 * colonne, r.top() + 18 + 16 * rang,
+                   QString::fromUtf8(TexteAide[k]));
     }
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 struct TAides {
-    bool Aide = false;       // F1: the keys
+    bool Aide = false;       // F1: the rules and the keys
     bool Classement = false; // Tab held: the standings
     bool Traces = false;     // T: where every car has been
     bool Ligne = false;      // G: the ideal line of the player to move

@@ -166,7 +166,7 @@ QRect DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCou
         if (j.RayonCible < RayonCibleDiscrete)
             Anneau(copie, j.Cible, CouleurJoueur(partie.JoueurCourant, 5));
     }
-    if (!suivi.Bandeau && suivi.Nouvelles.empty()) return {};
+    if (!suivi.Bandeau && !suivi.Depart && suivi.Nouvelles.empty()) return {};
     // Text goes through Qt, straight into the copy's words (RGBX8888).
     QImage vue(reinterpret_cast<uchar*>(copie.Ligne(0)), copie.Width(), copie.Height(),
                copie.Width() * 4, QImage::Format_RGBX8888);
@@ -184,6 +184,11 @@ QRect DessinerSuivi(TBitmap& copie, const TPartieCourse& partie, const TSuiviCou
         lignes.push_back(
             {&*suivi.Bandeau,
              QSize(mPetite.horizontalAdvance(TexteQt(suivi.Bandeau->Texte)) + 16, HauteurBandeau),
+             &petite});
+    if (suivi.Depart)
+        lignes.push_back(
+            {&*suivi.Depart,
+             QSize(mPetite.horizontalAdvance(TexteQt(suivi.Depart->Texte)) + 16, HauteurBandeau),
              &petite});
     for (const TLigneAnnonce& n : suivi.Nouvelles)
         lignes.push_back({&n,

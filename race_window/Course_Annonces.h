@@ -21,6 +21,7 @@ struct TLigneAnnonce {
 
 struct TSuiviCourse {
     std::optional<TLigneAnnonce> Bandeau; // the player to move, or how the race ended
+    std::optional<TLigneAnnonce> Depart;  // under the banner: which way the lap leaves
     std::vector<TLigneAnnonce> Nouvelles; // the news being shown, oldest first
     bool Anneau = false;                  // mark the current target when it is small
 };

@@ -48,6 +48,11 @@ class TEquipeOrdinateurs {
                                     bool& prouve);
     // The positions and checkpoints of those clicks.
     TTraceLigne Tracer(const TEtatVoiture& etat, const std::vector<TPoint>& clics);
+    // The solver once its fields are built: built here unless another thread builds them,
+    // then waited for; nullptr when `arret` is set first. It lives as long as the team.
+    const TSolveur* SolveurConstruit(const std::atomic<bool>& arret) {
+        return Solveur(std::nullopt, &arret);
+    }
 
     // The solver once built (its drivers hold it too), for a look that does not keep it.
     std::weak_ptr<const TSolveur> SolveurConstruit() const;

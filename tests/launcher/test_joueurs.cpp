@@ -4,6 +4,7 @@
 #include "BoiteMessage.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
+#include "Course_Regles.h"
 #include "Course_Rejeu.h"
 #include "DialogueJoueurs.h"
 #include "ExecutionRejeu.h"
@@ -139,7 +140,9 @@ class TestJoueurs : public QObject {
         QVERIFY(j->OK->isDefault());
         QCOMPARE(j->Annuler->text(), QStringLiteral("Annuler"));
         QCOMPARE(j->Annuler->geometry(), QRect(220, 264, 80, 25));
-        QCOMPARE(j->childAt(QPoint(52, 276)), nullptr); // kept for another button
+        QCOMPARE(j->Regles->text(), QStringLiteral("Règles…"));
+        QCOMPARE(j->Regles->geometry(), QRect(12, 264, 80, 25));
+        QVERIFY(!j->Regles->isDefault());
         QCOMPARE(j->LabelPause->text(), QStringLiteral("Pause des ordinateurs (s) :"));
         QCOMPARE(j->LabelPause->pos(), QPoint(12, 300));
         QCOMPARE(j->Pause->geometry(), QRect(190, 296, 110, 22));
@@ -155,6 +158,33 @@ class TestJoueurs : public QObject {
         QTRY_VERIFY(!d.DialogueJoueurs());
         QCOMPARE(d.Reglage(), TReglageJoueurs{});
         QCOMPARE(d.NbOrdinateurs->value(), 0);
+    }
+
+    // "Règles…" opens the rules page over the dialog, modal to it; closed, the dialog's
+    // rows are as they were and it takes input again.
+    void reglesDepuisLeDialogue() {
+        TCourseDemarreur d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        TDialogueJoueurs* j = Ouvrir(d);
+        Taper(j->Noms[0], QStringLiteral("Alice"));
+        QVERIFY(!j->DialogueRegles());
+        QTest::mouseClick(j->Regles, Qt::LeftButton);
+        auto* regles = qobject_cast<TDialogueRegles*>(j->DialogueRegles());
+        QVERIFY(regles && regles->isVisible());
+        QCOMPARE(regles->parentWidget(), static_cast<QWidget*>(j));
+        QCOMPARE(regles->windowTitle(), QStringLiteral("Règles du jeu"));
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(regles));
+        QCOMPARE(regles->Page->size(), QSize(LargeurRegles, HauteurRegles));
+        // The same page as the race's F1 panel shows.
+        QCOMPARE(regles->Page->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 ImageRegles().convertToFormat(QImage::Format_RGB32));
+        QTest::mouseClick(regles->Fermer, Qt::LeftButton);
+        QTRY_VERIFY(!j->DialogueRegles());
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(j));
+        QCOMPARE(j->Noms[0]->text(), QStringLiteral("Alice"));
+        Valider(d, j);
+        QCOMPARE(d.Reglage().Lignes[0].Nom, std::string("Alice"));
     }
 
     // Three players: row 1 "Alice" a person, row 2 a champion, row 3 a beginner, the pace
