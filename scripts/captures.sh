@@ -22,10 +22,13 @@ capture() {
   echo "docs/$4"
 }
 
+capture lanceur 3 lanceur lanceur.png
+capture joueurs 3 joueurs joueurs.png
 capture terrains 4 editeur editeur-terrains.png
 capture dessin 4 editeur editeur.png
 # The check's lap search takes up to 10 s.
 capture verification 16 verification editeur-verification.png
+capture contournement 8 contournement editeur-contournement.png
 capture essai 16 essai editeur-essai-reglages.png
 capture course 18 course editeur-essai.png
 capture infobulle 17 infobulle lanceur-infobulle.png

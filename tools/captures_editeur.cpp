@@ -1,24 +1,29 @@
 // Drives the real launcher and editor through the track workshop with mouse events and stops
 // at one stage, so that scripts/captures.sh can photograph the real windows for the docs.
 // usage: virolac-captures-editeur ETAPE DOSSIER
-//   ETAPE: "terrains" (the ring being zoned, the terrain list open), "dessin" (the ring drawn,
-//   zoned, its checkpoints and starts), "verification" (the track saved in DOSSIER and its
-//   check shown once over), "essai" (the trial race's dialog of "Essayer"), "course" (the
-//   race it opens, a few moves played), "infobulle" (the launcher's tooltip on the new
-//   track). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
+//   ETAPE: "lanceur" (the launcher alone), "joueurs" (the players' dialog, three players
+//   named and driven), "terrains" (the ring being zoned, the terrain list open), "dessin"
+//   (the ring drawn, zoned, its checkpoints and starts), "contournement" (a checkpoint a car
+//   can go around, its finding and the ring on the drawing), "verification" (the track
+//   saved in DOSSIER and its check shown once over), "essai" (the trial race's dialog of
+//   "Essayer"), "course" (the race it opens, a few moves played), "infobulle" (the launcher's
+//   tooltip on the new track). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
 #include "Course.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "DialogueJoueurs.h"
 #include "EcritureSure.h"
 #include "EditeurPilote.h"
 #include "Editeur_Verification.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -51,9 +56,11 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fputs("usage : virolac-captures-editeur "
-                   "terrains|dessin|verification|essai|course|infobulle DOSSIER\n",
-                   stderr);
+        std::fputs(
+            "usage : virolac-captures-editeur "
+            "lanceur|joueurs|terrains|dessin|contournement|verification|essai|course|infobulle "
+            "DOSSIER\n",
+            stderr);
         return 2;
     }
     const QString etape = QString::fromLocal8Bit(argv[1]);
@@ -71,7 +78,44 @@ int main(int argc, char** argv) {
     lanceur.show();
 
     QTimer::singleShot(300, [&] {
+        if (etape == "lanceur") {
+            Noter(dossier, "lanceur", lanceur);
+            return;
+        }
+        if (etape == "joueurs") {
+            // Three players: a person named, a champion, a beginner named.
+            lanceur.NbJoueurs->setValue(3);
+            lanceur.JoueursClick();
+            TDialogueJoueurs* joueurs = lanceur.DialogueJoueurs();
+            joueurs->Noms[0]->setText(QStringLiteral("Alice"));
+            joueurs->Pilotes[1]->setCurrentIndex(3);
+            joueurs->Pilotes[2]->setCurrentIndex(1);
+            joueurs->Noms[2]->setText(QStringLiteral("Bob"));
+            Noter(dossier, "joueurs", *joueurs);
+            return;
+        }
         QTest::mouseClick(lanceur.Editeur, Qt::LeftButton);
+        if (etape == "contournement") {
+            // Checkpoint 1 stops short of the outer wall: the check says where a car passes
+            // it, and a ring blinks there on the drawing.
+            pilote::DessinerAnneauSansLignes(editeur);
+            pilote::Glisser(editeur.PaintBoxCircuit,
+                            {pilote::Centre + QPoint(0, 100), pilote::Centre + QPoint(0, 150)});
+            pilote::Glisser(editeur.PaintBoxCircuit,
+                            {pilote::Centre + QPoint(0, -210), pilote::Centre + QPoint(0, -100)});
+            pilote::PlacerDeparts(editeur);
+            editeur.EnregistrerPiste1->trigger();
+            TDialogueVerificationPiste* resultat = editeur.DialogueVerification();
+            resultat->move(editeur.x() + 330, editeur.y() + 300);
+            while (resultat->EnCours())
+                QTest::qWait(50);
+            const QRect r = editeur.frameGeometry().united(resultat->frameGeometry());
+            QFile f(dossier + "/fenetres.txt");
+            if (f.open(QIODevice::Append | QIODevice::Text))
+                QTextStream(&f) << "contournement " << r.x() << ' ' << r.y() << ' ' << r.width()
+                                << ' ' << r.height() << '\n';
+            return;
+        }
         if (etape == "terrains") {
             pilote::DessinerAnneauSansLignes(editeur);
             pilote::Choisir(editeur, "Route");
