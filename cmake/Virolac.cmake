@@ -17,7 +17,9 @@ function(virolac_qtest nom)
   set_target_properties(${nom} PROPERTIES AUTOMOC ON)
   target_link_libraries(${nom} PRIVATE ${A_LIBS} Qt6::Test Qt6::Widgets)
   add_test(NAME ${nom} COMMAND ${nom} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${nom} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
+  # The windows keep records in the user's data: a folder of the build's stands for it.
+  set_tests_properties(${nom} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/donnees-${nom}")
 endfunction()
 
 # virolac_library(NAME [AUTOMOC] LIBS ...): the library of one folder, made of its .cpp files

@@ -1,6 +1,7 @@
 // Tooltips of tracks: the text made from the files, and the threads that make it.
 #include "InfobullesPistes.h"
 
+#include "Course_Records.h"
 #include "Demarreur.h"
 
 #include <QBuffer>
@@ -48,6 +49,9 @@ QString TexteInfobullePiste(const std::string& dossier, const std::string& fichi
              (apercu.Image ? ImageEnLigne(*apercu.Image) : QStringLiteral("Image illisible"));
     const std::string fiche = LigneFiche(apercu.Fiche);
     if (!fiche.empty()) texte += QStringLiteral("<br>") + Html(fiche);
+    // The record of a lap, to be read against the par.
+    const std::string record = TexteRecordPiste(dossier + "/" + fichier, 1);
+    if (!record.empty()) texte += QStringLiteral("<br>") + Html(record);
     return texte;
 }
 

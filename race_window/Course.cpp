@@ -9,6 +9,7 @@
 #include "Course_ChargementCircuit.h"
 #include "Course_Echelle.h"
 #include "Course_Moteur.h"
+#include "Course_Sortie.h"
 
 #include "Course_Rejeu.h"
 #include "Course_Sens.h"
@@ -122,6 +123,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     deroulement_ = TDeroulementCourse(entete);
     empreinte_.reset();
     nom_.reset();
+    fantome_.reset();
     {
         // The track and its images are read once: the race is played on those bytes and its
         // replay names them, whatever becomes of the files during the race.
@@ -172,8 +174,14 @@ void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     // is over has no car to play: its copy shows no aim line nor circle.
     TBitmap copie = fini ? PlateauSansTrait(*partie_) : *partie_->Rendu;
     const TSuiviCourse s = suivi ? Suivi() : TSuiviCourse{};
+    const bool fantome = fantomeMontre_ && suivi && !deroulement_.Terminee();
+    const int joueur = partie_->JoueurCourant;
+    if (fantome && Fantome())
+        DessinerFantome(copie, *Fantome(), CoupsDuJoueur(deroulement_.Journal(), joueur),
+                        CouleurJoueur(static_cast<std::uint8_t>(joueur), 5));
     DessinerAides(copie, aides_, *partie_, deroulement_, ligne_, suivi ? &s : nullptr);
     if (eclair && !fini) DessinerClignotement(copie, *partie_);
+    if (fantome) DessinerTexteFantome(copie, Fantome());
     surface.CopierImage(copie);
 }
 
@@ -274,7 +282,10 @@ void TCourseMain::ApresTour() {
     if (aides_.Ligne) DemanderLigne();
     if (!aides_.Aucune() || deroulement_.Etendue()) update();
     const std::string resultat = deroulement_.Resultat(*partie_);
-    if (!resultat.empty()) AfficherMessage(resultat);
+    if (!resultat.empty()) {
+        AfficherMessage(resultat + GarderRecordsCourse());
+        if (SurFinCourse && !fermeturePendante_) SurFinCourse();
+    }
     if (fermeturePendante_) return;
     ProchainTour();
 }
@@ -513,6 +524,30 @@ void TCourseMain::EnregistrerRejeu() {
     }
 }
 
+std::string TCourseMain::GarderRecordsCourse() {
+    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_)
+        return {};
+    const TIssueRecords issue = GarderRecords(*empreinte_, deroulement_.Entete(),
+                                              deroulement_.Journal(), deroulement_.Fin(),
+                                              MaintenantIso());
+    std::string texte;
+    for (const std::string& t : issue.Textes)
+        texte += "\n" + t;
+    if (!issue.Textes.empty()) fantome_.reset(); // the next ghost is the new record
+    return texte;
+}
+
+const std::optional<TFantome>& TCourseMain::Fantome() const {
+    if (!fantome_) {
+        if (partie_ && empreinte_)
+            fantome_ = ChargerFantome(partie_->Circuit, empreinte_->Sha256,
+                                      deroulement_.Entete().ToursAFaire);
+        else
+            fantome_ = std::optional<TFantome>();
+    }
+    return *fantome_;
+}
+
 void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition) {
     // Never while a box is up: a move waiting on its lap box, a box of the whole program or
     // one of this window (another race's box leaves this one free).
@@ -540,6 +575,11 @@ void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, b
         if (repetition || ctrl) return;
         aides_.Ligne = !aides_.Ligne;
         if (aides_.Ligne) DemanderLigne();
+        update();
+        break;
+    case Qt::Key_R:
+        if (repetition || ctrl || !deroulement_.Etendue()) return;
+        fantomeMontre_ = !fantomeMontre_;
         update();
         break;
     case Qt::Key_Z:

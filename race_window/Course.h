@@ -7,6 +7,7 @@
 #include "Course_Annonces.h"
 #include "Course_Deroulement.h"
 #include "Course_Entree.h"
+#include "Course_Fantome.h"
 #include "Course_Nom.h"
 #include "Course_Ordinateurs.h"
 #include "Course_Rejeu.h"
@@ -98,6 +99,14 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // circle's outline is lit, 2 between, 0 when none.
     int PhaseClignotement() const { return clignotement_; }
     std::shared_ptr<TDialogueRejeu> DialogueRejeu = DialogueRejeuQt();
+    // The track as the race loaded it, none before or when it could not be read.
+    const std::optional<TEmpreintePiste>& Empreinte() const { return empreinte_; }
+    // Called once the result box of a race that ended is closed (a championship goes on).
+    std::function<void()> SurFinCourse;
+    // R in a race with additions: whether the record's car is shown, and the one loaded
+    // (none when the track and lap target have no record yet).
+    bool FantomeMontre() const { return fantomeMontre_; }
+    const std::optional<TFantome>& Fantome() const;
 
     // What the board routines may touch of the window.
     void CopierImage(const TBitmap& image) override;
@@ -151,6 +160,8 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // A handler's body in this window's box frame, no error crossing the event loop.
     void Garder(const std::function<void()>& gestionnaire);
     void EnregistrerRejeu();
+    // The records that the race's end keeps: the lines added to the result box.
+    std::string GarderRecordsCourse();
     void Arreter(bool attendre = true); // stops every thinking thread
     // A closed window lets go of everything its race made; what its threads hold goes
     // with them, then the freed memory goes back to the system (RendreMemoire).
@@ -195,4 +206,6 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     TTravailFond sens_;                     // builds the fields for the two below
     const TSolveur* solveurSens_ = nullptr; // equipe_'s, once built
     std::optional<std::string> depart_;     // "gauche", "droite", "haut" or "bas"
+    bool fantomeMontre_ = false;
+    mutable std::optional<std::optional<TFantome>> fantome_; // loaded at the first R
 };

@@ -22,6 +22,7 @@ const char* const TexteAide[] = {
     "Tab (maintenue) : classement",
     "T : traces des voitures",
     "G : ligne idéale du joueur qui joue",
+    "R : voiture du record (fantôme)",
     "Ctrl+Z : reprendre le dernier coup",
     "Flèches : déplacer le pointeur (Maj : 5 pixels)",
     "Espace ou Entrée : jouer au pointeur",

@@ -20,6 +20,7 @@ class TestCourseNoms : public QObject {
     Q_OBJECT
 
     QTemporaryDir dossier_;
+    QTemporaryDir donnees_; // the user's data: the records start empty
     QString dossierInitial_;
     std::unique_ptr<TCourseMain> fenetre_;
 
@@ -45,6 +46,8 @@ class TestCourseNoms : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
+        QVERIFY(donnees_.isValid());
+        ::setenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit().constData(), 1);
         QVERIFY(ZonesCouloir().save("zones.bmp"));
         QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
     }
@@ -74,7 +77,9 @@ class TestCourseNoms : public QObject {
         QCOMPARE(boite->messages.size(), std::size_t{1});
         QCOMPARE(boite->messages[0].texte, std::string("Victoire : Alice (rouge) en 4 coups.\n\n"
                                                        "1. Alice (rouge) : 1 tour, 4 coups\n"
-                                                       "2. Bob (bleu) : 0 tour, 4 coups\n"));
+                                                       "2. Bob (bleu) : 0 tour, 4 coups\n"
+                                                       "\nNouveau record de la piste : 4 coups "
+                                                       "(Alice)."));
         QCOMPARE(w.Suivi().Bandeau->Texte, std::string("Victoire : Alice (rouge) en 4 coups."));
     }
 
