@@ -166,7 +166,9 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
          {static_cast<QWidget*>(NbJoueurs), static_cast<QWidget*>(Label2),
           static_cast<QWidget*>(NbOrdinateurs), static_cast<QWidget*>(LabelOrdinateurs)})
         champ->setToolTip(AideJoueursDuLanceur);
-    // (8, 420) and (8, 450) are kept for two more buttons.
+    // (8, 420) is kept for one more button.
+    Championnat = new QPushButton(QStringLiteral("Championnat…"), this);
+    Championnat->setGeometry(8, 450, 145, 25);
     LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
     LabelAide->move(8, 484);
     LabelAide->adjustSize();
@@ -178,6 +180,7 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     setTabOrder(NbOrdinateurs, Niveau);
     setTabOrder(Niveau, NbTours);
     setTabOrder(NbTours, Joueurs);
+    setTabOrder(Joueurs, Championnat);
 
     connect(Demarrer, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { DemarrerClick(); }); });
@@ -185,6 +188,8 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
             [this] { ExecuterGarde([this] { EditeurClick(); }); });
     connect(Joueurs, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { JoueursClick(); }); });
+    connect(Championnat, &QPushButton::clicked, this,
+            [this] { ExecuterGarde([this] { ChampionnatClick(); }); });
     connect(NbOrdinateurs, &QSpinBox::valueChanged, this, [this] { SurRaccourcis(); });
     connect(Niveau, &QComboBox::currentIndexChanged, this, [this] { SurRaccourcis(); });
     connect(NbJoueurs, &QSpinBox::valueChanged, this, [this] { SurNombreJoueurs(); });
@@ -254,14 +259,80 @@ void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::strin
 
 void TCourseDemarreur::OuvrirCourse(const std::string& dossier, const std::string& fichier,
                                     const TEnteteRejeu& entete) {
+    TCourseMain* course =
+        PreparerCourse(dossier, std::chrono::milliseconds(PauseEnMillisecondes(reglage_.Pause)));
+    course->DemarrerCourse(entete, fichier);
+}
+
+TCourseMain* TCourseDemarreur::PreparerCourse(const std::string& dossier,
+                                              std::chrono::milliseconds pause) {
     // Track names are bare names of the listed folder, which stays the one they are read from.
     RevenirAuDossier(dossier);
     auto* course = new TCourseMain(this);
     courses_.push_back(course);
-    course->DefinirPauseOrdinateurs(
-        std::chrono::milliseconds(PauseEnMillisecondes(reglage_.Pause)));
+    course->DefinirPauseOrdinateurs(pause);
     course->show();
-    course->DemarrerCourse(entete, fichier);
+    return course;
+}
+
+void TCourseDemarreur::ChampionnatClick() {
+    if (championnat_) {
+        championnat_->raise();
+        return;
+    }
+    NbJoueurs->interpretText();
+    std::vector<std::string> noms;
+    for (int i = 0; i < Circuits->count(); ++i)
+        noms.push_back(Circuits->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    championnat_ = new TDialogueChampionnat(this, dossier_, noms, reglage_, NbJoueurs->value());
+    championnat_->setAttribute(Qt::WA_DeleteOnClose);
+    TDialogueChampionnat* dialogue = championnat_;
+    connect(dialogue, &QDialog::accepted, this, [this, dialogue] {
+        ExecuterGarde([&] {
+            TChampionnat c = dialogue->Championnat();
+            if (c.Pistes.empty()) {
+                AfficherErreur("Aucune piste dans le championnat.");
+                return;
+            }
+            LancerChampionnat(std::move(c), dialogue->Reglage().Pause);
+        });
+    });
+    connect(dialogue->Reprendre, &QPushButton::clicked, this, [this, dialogue] {
+        ExecuterGarde([&] {
+            if (!ChoixReprendre) return;
+            const std::optional<std::string> nom = ChoixReprendre(dialogue);
+            if (!nom) return;
+            TChampionnat c;
+            try {
+                c = LireChampionnat(*nom);
+                for (const std::string& p : c.Pistes)
+                    if (!CircuitExiste(dossier_, p))
+                        throw EChampionnatRefuse("la piste « " + p +
+                                                 " » n'est pas dans le dossier des pistes");
+            } catch (const std::exception& e) {
+                AfficherErreur(std::string("Impossible de reprendre le championnat : ") + e.what());
+                return;
+            }
+            const double pause = dialogue->Reglage().Pause;
+            dialogue->close();
+            LancerChampionnat(std::move(c), pause);
+        });
+    });
+    // Modal to the launcher, without holding its handler up.
+    dialogue->open();
+}
+
+void TCourseDemarreur::LancerChampionnat(TChampionnat championnat, double pause) {
+    const bool commence = championnat.Courses.empty();
+    enCours_ = std::make_unique<TChampionnatEnCours>(
+        *this, dossier_, std::move(championnat),
+        std::chrono::milliseconds(PauseEnMillisecondes(pause)));
+    enCours_->ChoixEnregistrer = ChoixEnregistrer;
+    // A championship taken up shows where it stands, the next race a click away.
+    if (commence)
+        enCours_->CourseSuivante();
+    else
+        enCours_->MontrerTableau();
 }
 
 void TCourseDemarreur::JoueursClick() {

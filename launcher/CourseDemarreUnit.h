@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Course_Classement.h"
+#include "DialogueChampionnat.h"
 #include "DialogueJoueurs.h"
 #include "InfobullesPistes.h"
 #include "JoueursCourse.h"
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +90,8 @@ class TCourseDemarreur : public QWidget {
     QLabel* LabelAide;
     // Under the lap target: each car's name and driver, the computers' pace.
     QPushButton* Joueurs;
+    // At (8, 450): a championship of several tracks.
+    QPushButton* Championnat;
 
     void FormCreate();
     void ListerCircuits();
@@ -123,6 +127,19 @@ class TCourseDemarreur : public QWidget {
     // and written at each change: the game started from the desktop menu remembers it.
     void RetenirReglage(std::unique_ptr<QSettings> reglages);
 
+    // "Championnat…": the championship's dialog, modal to the launcher; "Commencer" runs
+    // its first race, "Reprendre un championnat…" takes a saved one up.
+    void ChampionnatClick();
+    TDialogueChampionnat* DialogueChampionnat() const { return championnat_; }
+    // The championship being run, none before.
+    TChampionnatEnCours* ChampionnatEnCours() const { return enCours_.get(); }
+    // The names of a championship's files, asked of the user (tests answer themselves).
+    TChoixFichier ChoixReprendre = ChoixOuvrirChampionnat();
+    TChoixFichier ChoixEnregistrer = ChoixEnregistrerChampionnat();
+    // A new race window of the launcher, its computers' pause set, shown and not started,
+    // with `dossier` the current folder.
+    TCourseMain* PreparerCourse(const std::string& dossier, std::chrono::milliseconds pause);
+
     // The folder the tracks were listed from; names are resolved against it.
     const std::string& Dossier() const { return dossier_; }
     // The race windows opened so far, oldest first (owned by this window).
@@ -147,6 +164,9 @@ class TCourseDemarreur : public QWidget {
     QPointer<TDialogueJoueurs> joueurs_;
     QWidget* editeur_;
     QPointer<TDialogueEssai> essai_;
+    QPointer<TDialogueChampionnat> championnat_;
+    std::unique_ptr<TChampionnatEnCours> enCours_;
+    void LancerChampionnat(TChampionnat championnat, double pause);
     std::string dossier_;
     std::vector<TCourseMain*> courses_;
     std::unique_ptr<TInfobullesPistes> infobulles_;

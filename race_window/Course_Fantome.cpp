@@ -31,8 +31,7 @@ std::optional<TFantome> ChargerFantome(const TRenseignementCircuit& circuit,
     try {
         const std::string chemin = CheminRecords();
         if (chemin.empty()) return std::nullopt;
-        const std::optional<TRecord> record =
-            TRecords::Lire(chemin).Meilleur(sha256, tours, false);
+        const std::optional<TRecord> record = TRecords::Lire(chemin).Meilleur(sha256, tours, false);
         if (!record) return std::nullopt;
         const TRejeu rejeu = LireRejeu(DossierRejeuxRecords() + "/" + record->Rejeu);
         if (rejeu.Piste.Sha256 != sha256 || rejeu.Entete.ToursAFaire != tours) return std::nullopt;

@@ -206,8 +206,13 @@ TIssueRecords GarderRecords(const TEmpreintePiste& piste, const TEnteteRejeu& en
             const bool estOrdinateur =
                 g < static_cast<int>(entete.Joueurs.size()) && entete.Joueurs[g].Ordinateur;
             if (estOrdinateur != ordinateur) continue;
-            candidats.push_back(TRecord{ordinateur, piste.Sha256, entete.ToursAFaire, fin.Coups,
-                                        maintenant, {}, NomJoueur(entete, g)});
+            candidats.push_back(TRecord{ordinateur,
+                                        piste.Sha256,
+                                        entete.ToursAFaire,
+                                        fin.Coups,
+                                        maintenant,
+                                        {},
+                                        NomJoueur(entete, g)});
             break; // the first of the winners in turn order holds it
         }
     if (candidats.empty()) return issue;

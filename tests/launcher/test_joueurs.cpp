@@ -105,8 +105,8 @@ class TestJoueurs : public QObject {
         TCourseDemarreur d;
         QCOMPARE(d.Joueurs->text(), QStringLiteral("Joueurs…"));
         QCOMPARE(d.Joueurs->geometry(), QRect(8, 390, 145, 25));
-        for (const QPoint libre : {QPoint(80, 432), QPoint(80, 462)})
-            QCOMPARE(d.childAt(libre), nullptr);
+        QCOMPARE(d.childAt(QPoint(80, 432)), nullptr);
+        QCOMPARE(d.childAt(QPoint(80, 462)), d.Championnat);
         d.NbJoueurs->setValue(3);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));

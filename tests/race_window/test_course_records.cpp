@@ -85,9 +85,9 @@ class TestCourseRecords : public QObject {
         TBoiteMessageTemporaire boite;
         Courir("Alice", {140, 150, 160, 170});
         QCOMPARE(boite->messages.size(), std::size_t{1});
-        QVERIFY2(boite->messages[0].texte.ends_with(
-                     "\n\nNouveau record de la piste : 4 coups (Alice)."),
-                 boite->messages[0].texte.c_str());
+        QVERIFY2(
+            boite->messages[0].texte.ends_with("\n\nNouveau record de la piste : 4 coups (Alice)."),
+            boite->messages[0].texte.c_str());
         const TRecords lus = TRecords::Lire(CheminRecords());
         QCOMPARE(lus.Lignes().size(), std::size_t{1});
         const std::optional<TRecord> r = lus.Meilleur(sha_, 1, false);
@@ -96,8 +96,8 @@ class TestCourseRecords : public QObject {
         QCOMPARE(r->Nom, std::string("Alice"));
         QVERIFY(QDateTime::fromString(QString::fromStdString(r->Date), Qt::ISODate).isValid());
         // The replay is an ordinary one: replayed on the track, Alice's 4 moves.
-        const TRejeuVerifie rejeu =
-            VerifierRejeu(DossierRejeuxRecords() + "/" + r->Rejeu, QDir::currentPath().toStdString());
+        const TRejeuVerifie rejeu = VerifierRejeu(DossierRejeuxRecords() + "/" + r->Rejeu,
+                                                  QDir::currentPath().toStdString());
         QCOMPARE(rejeu.Course.Journal.Taille(), std::size_t{4});
         QCOMPARE(rejeu.Rejeu.Entete.Joueurs[0].Nom, std::string("Alice"));
 
@@ -198,7 +198,8 @@ class TestCourseRecords : public QObject {
         QFETCH(QByteArray, ligne);
         QFETCH(bool, lue);
         QCOMPARE(AnalyserLigneRecord(ligne.toStdString()).has_value(), lue);
-        if (lue) QCOMPARE(LigneRecord(*AnalyserLigneRecord(ligne.toStdString())), ligne.toStdString());
+        if (lue)
+            QCOMPARE(LigneRecord(*AnalyserLigneRecord(ligne.toStdString())), ligne.toStdString());
     }
 
     // Too many lines: refused whole.
@@ -240,7 +241,8 @@ class TestCourseRecords : public QObject {
                          std::abs(vu.blue() - melange(fond.blue(), voiture.blue())) <= 3,
                      qPrintable(QString("coup %1 : %2 sur %3").arg(k).arg(vu.name(), fond.name())));
             // Where the ghost was a move earlier, the board shows again (no trail below y 182).
-            QCOMPARE(vue.pixelColor(x - 10, 185), VersQColor(w.Partie()->Rendu->Pixel(x - 10, 185)));
+            QCOMPARE(vue.pixelColor(x - 10, 185),
+                     VersQColor(w.Partie()->Rendu->Pixel(x - 10, 185)));
             // The render buffer holds the board alone: no ghost colour under the marker.
             QVERIFY(Couleur(vu.rgb()) != w.Partie()->Rendu->Pixel(x, y));
         }
