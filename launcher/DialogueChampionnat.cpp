@@ -214,6 +214,11 @@ TTableauChampionnat::TTableauChampionnat(QWidget* parent, const TChampionnat& c)
     Table->resizeColumnsToContents();
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setMinimumWidth(320);
+    // As tall as its rows: no empty space under the last player.
+    int hauteur = Table->horizontalHeader()->sizeHint().height() + 2 * Table->frameWidth();
+    for (int r = 0; r < Table->rowCount(); ++r)
+        hauteur += Table->rowHeight(r);
+    Table->setFixedHeight(hauteur);
     Champion = new QLabel(c.Termine() ? QString::fromStdString(TexteChampion(c)) : QString(), this);
     QFont gras = Champion->font();
     gras.setBold(true);

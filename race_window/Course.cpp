@@ -525,11 +525,10 @@ void TCourseMain::EnregistrerRejeu() {
 }
 
 std::string TCourseMain::GarderRecordsCourse() {
-    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_)
-        return {};
-    const TIssueRecords issue = GarderRecords(*empreinte_, deroulement_.Entete(),
-                                              deroulement_.Journal(), deroulement_.Fin(),
-                                              MaintenantIso());
+    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_) return {};
+    const TIssueRecords issue =
+        GarderRecords(*empreinte_, deroulement_.Entete(), deroulement_.Journal(),
+                      deroulement_.Fin(), MaintenantIso());
     std::string texte;
     for (const std::string& t : issue.Textes)
         texte += "\n" + t;
