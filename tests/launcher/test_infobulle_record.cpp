@@ -1,4 +1,4 @@
-// The launcher's track tooltip names the track's record for the laps to be raced.
+// The launcher's track tooltip names the track's record of one lap, under its par.
 #include "CourseDemarreUnit.h"
 #include "OutilsFenetre.h"
 
@@ -34,11 +34,10 @@ class TestInfobulleRecord : public QObject {
         QDir().mkpath(donnees_.filePath(QStringLiteral("virolac")));
         QFile records(QString::fromStdString(CheminRecords()));
         QVERIFY(records.open(QIODevice::WriteOnly));
-        records.write(sha + "\t2\t12\t2027-01-03T20:00:00Z\tr.vlr\tZoé <b>\n");
+        records.write(sha + "\t2\t9\t2027-01-03T20:00:00Z\tr.vlr\tBruno\n" + sha +
+                      "\t1\t12\t2027-01-03T20:00:00Z\tr.vlr\tZoé <b>\n");
         records.close();
         TCourseDemarreur d;
-        QVERIFY(!d.InfobulleCircuit("couloir.pcr").contains(QStringLiteral("record")));
-        d.NbTours->setValue(2);
         QVERIFY2(d.InfobulleCircuit("couloir.pcr")
                      .contains(QStringLiteral("<br>record 12 coups, Zoé &lt;b&gt;")),
                  qPrintable(d.InfobulleCircuit("couloir.pcr").left(200)));
