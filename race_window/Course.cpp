@@ -12,6 +12,7 @@
 #include "Course_Sortie.h"
 
 #include "Course_Rejeu.h"
+#include "Course_Revoir.h"
 #include "Course_Sens.h"
 #include "EcritureSure.h"
 #include "Memoire.h"
@@ -117,6 +118,7 @@ void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fich
 }
 
 void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier) {
+    revoir_.reset();
     // The race comes first, so that the window holds one whatever the load does.
     partie_ = std::make_unique<TPartieCourse>();
     TPartieCourse& partie = *partie_;
@@ -166,7 +168,8 @@ void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     const bool suivi = deroulement_.Etendue() && PartieJouable(*partie_);
     const bool fini = suivi && deroulement_.Terminee();
     const bool eclair = clignotement_ == 1 || clignotement_ == 3;
-    if ((aides_.Aucune() && !suivi && !eclair) || !partie_->Rendu || partie_->Rendu->Vide()) {
+    if ((aides_.Aucune() && !suivi && !eclair && !revoir_) || !partie_->Rendu ||
+        partie_->Rendu->Vide()) {
         AfficherPlateau(*partie_, surface);
         return;
     }
@@ -182,6 +185,7 @@ void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
     DessinerAides(copie, aides_, *partie_, deroulement_, ligne_, suivi ? &s : nullptr);
     if (eclair && !fini) DessinerClignotement(copie, *partie_);
     if (fantome) DessinerTexteFantome(copie, Fantome());
+    if (revoir_) revoir_->Dessiner(copie);
     surface.CopierImage(copie);
 }
 
@@ -214,7 +218,7 @@ bool TCourseMain::OrdinateurAuVolant() const {
 void TCourseMain::FormMouseDown(std::int32_t X, std::int32_t Y) {
     // No press while a box of this window is still being answered (its loop may wait under
     // another window's box).
-    if (!partie_ || OrdinateurAuVolant() || mouvementsEnCours_ > 0) return;
+    if (!partie_ || revoir_ || OrdinateurAuVolant() || mouvementsEnCours_ > 0) return;
     TPoint point{X, Y};
     const bool jouable = PartieJouable(*partie_) && !deroulement_.Terminee();
     // A press on the ideal line's ringed cross plays the line's click.
@@ -350,6 +354,7 @@ void TCourseMain::ProchainTour() {
     PreparerSens();
     ++generation_;
     ordinateurPret_ = pauseFinie_ = false;
+    if (revoir_) return; // a replay's moves come from its file
     PlanifierOrdinateurs();
     if (reflexionLongue_) {
         reflexionLongue_ = false;
@@ -553,6 +558,13 @@ void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, b
     if (!partie_ || mouvementsEnCours_ > 0 || SousUneBoite(*this)) return;
     const bool ctrl = modificateurs & Qt::ControlModifier;
     const int pas = modificateurs & Qt::ShiftModifier ? 5 : 1;
+    if (revoir_) {
+        if ((touche == Qt::Key_Return || touche == Qt::Key_Enter) && ctrl) {
+            if (!repetition) Reprendre();
+            return;
+        }
+        if (revoir_->Touche(touche, modificateurs, repetition)) return;
+    }
     switch (touche) {
     case Qt::Key_F1:
         if (repetition) return;
@@ -631,7 +643,8 @@ void TCourseMain::FormKeyUp(int touche, bool repetition) {
 }
 
 void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
-    if (partie_) SurvolerPlateau(*partie_, X, Y, *this, deroulement_.NomAuTrait(*partie_));
+    if (partie_ && !revoir_)
+        SurvolerPlateau(*partie_, X, Y, *this, deroulement_.NomAuTrait(*partie_));
 }
 
 void TCourseMain::FormClose() {
@@ -640,6 +653,7 @@ void TCourseMain::FormClose() {
     Arreter(false);
     nom_.reset(); // its number goes to the next race of its track
     sens_.Arreter(false);
+    revoir_.reset();
     // A close that arrives while a move waits on its lap message must not pull the race
     // from under it: the move's end releases it.
     if (mouvementsEnCours_ > 0)

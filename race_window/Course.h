@@ -32,6 +32,8 @@ class TDialogueRejeu {
 // The real one: a French save dialog for ".vlr" files.
 std::shared_ptr<TDialogueRejeu> DialogueRejeuQt();
 
+class TRevoirCourse;
+
 class TCourseMain : public QWidget, public TFenetrePlateau {
     Q_OBJECT
   public:
@@ -46,6 +48,16 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     // The same for a race with computers (the last players) or a lap target: who drives
     // each car, and the laps that win.
     void DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier);
+
+    // Shows a replay file, its track looked for beside it or in `dossierPistes`: the race
+    // at its start, watched (TRevoirCourse) until Ctrl+Enter takes it over. Throws the
+    // replay library's ERejeuRefuse or ERejeuIllisible when it cannot be shown.
+    void Revoir(const std::string& cheminRejeu, const std::string& dossierPistes = {});
+    // The replay being watched, nullptr in a race.
+    TRevoirCourse* RejeuVu() const { return revoir_.get(); }
+    // Ctrl+Enter in a replay: the race goes on from the move shown, with the same players
+    // and drivers.
+    void Reprendre();
 
     // The computers' pause between moves, for the races started from now on (half a
     // second unless told). A held Space cuts it short.
@@ -127,6 +139,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     bool event(QEvent* event) override; // Tab is a key of the race, not a focus move
 
   private:
+    friend class TRevoirCourse;
     // A move through the same path as a press, then what follows it: the result box when
     // it ends the race, the ideal line, the next computer.
     void Jouer(TPoint point);
@@ -208,4 +221,5 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     std::optional<std::string> depart_;     // "gauche", "droite", "haut" or "bas"
     bool fantomeMontre_ = false;
     mutable std::optional<std::optional<TFantome>> fantome_; // loaded at the first R
+    std::unique_ptr<TRevoirCourse> revoir_;
 };
