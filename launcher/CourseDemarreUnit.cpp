@@ -5,6 +5,7 @@
 #include "CentrageFenetre.h"
 #include "Course.h"
 #include "Course_Editeur.h"
+#include "Course_Rejeu.h"
 #include "Demarreur.h"
 #include "DialogueJoueurs.h"
 
@@ -166,7 +167,11 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
          {static_cast<QWidget*>(NbJoueurs), static_cast<QWidget*>(Label2),
           static_cast<QWidget*>(NbOrdinateurs), static_cast<QWidget*>(LabelOrdinateurs)})
         champ->setToolTip(AideJoueursDuLanceur);
-    // (8, 420) is kept for one more button.
+    Revoir = new QPushButton(QStringLiteral("Revoir…"), this);
+    Revoir->setGeometry(8, 420, 145, 25);
+    Revoir->setToolTip(
+        QStringLiteral("Revoir une course enregistrée (Ctrl+S dans une course) : Espace la "
+                       "fait défiler,\nCtrl+Entrée la reprend au coup montré."));
     Championnat = new QPushButton(QStringLiteral("Championnat…"), this);
     Championnat->setGeometry(8, 450, 145, 25);
     LabelAide = new QLabel(QStringLiteral("F1 dans une course : aide"), this);
@@ -180,7 +185,8 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
     setTabOrder(NbOrdinateurs, Niveau);
     setTabOrder(Niveau, NbTours);
     setTabOrder(NbTours, Joueurs);
-    setTabOrder(Joueurs, Championnat);
+    setTabOrder(Joueurs, Revoir);
+    setTabOrder(Revoir, Championnat);
 
     connect(Demarrer, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { DemarrerClick(); }); });
@@ -190,6 +196,8 @@ TCourseDemarreur::TCourseDemarreur(QWidget* editeur)
             [this] { ExecuterGarde([this] { JoueursClick(); }); });
     connect(Championnat, &QPushButton::clicked, this,
             [this] { ExecuterGarde([this] { ChampionnatClick(); }); });
+    connect(Revoir, &QPushButton::clicked, this,
+            [this] { ExecuterGarde([this] { RevoirClick(); }); });
     connect(NbOrdinateurs, &QSpinBox::valueChanged, this, [this] { SurRaccourcis(); });
     connect(Niveau, &QComboBox::currentIndexChanged, this, [this] { SurRaccourcis(); });
     connect(NbJoueurs, &QSpinBox::valueChanged, this, [this] { SurNombreJoueurs(); });
@@ -333,6 +341,49 @@ void TCourseDemarreur::LancerChampionnat(TChampionnat championnat, double pause)
         enCours_->CourseSuivante();
     else
         enCours_->MontrerTableau();
+}
+
+void TCourseDemarreur::RevoirClick() {
+    if (!DialogueRevoir) return;
+    if (const std::optional<std::string> nom = DialogueRevoir->Nom(this, dossier_))
+        RevoirRejeu(*nom);
+}
+
+TCourseMain* TCourseDemarreur::RevoirRejeu(const std::string& chemin) {
+    // A replay moved away from its track may find it in the listed folder.
+    std::string pistes;
+    try {
+        const std::string piste = LireRejeu(chemin).Piste.Fichier;
+        std::error_code e;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(chemin).parent_path() / piste,
+                                              e) &&
+            CircuitExiste(dossier_, piste))
+            pistes = dossier_;
+    } catch (const Exception&) {
+        // The check below gives the reason.
+    }
+    auto course = std::make_unique<TCourseMain>(this);
+    course->DefinirPauseOrdinateurs(
+        std::chrono::milliseconds(PauseEnMillisecondes(reglage_.Pause)));
+    try {
+        course->Revoir(chemin, pistes);
+    } catch (const ERejeuRefuse& e) {
+        AfficherErreur("Impossible de revoir " + chemin + " : " + e.what());
+        return nullptr;
+    } catch (const Exception& e) {
+        AfficherErreur(std::string("Impossible de revoir le rejeu : ") + e.what());
+        return nullptr;
+    }
+    TCourseMain* fenetre = course.release();
+    courses_.push_back(fenetre);
+    fenetre->show();
+    return fenetre;
+}
+
+void TCourseDemarreur::ChangerDossier(const std::string& dossier) {
+    RevenirAuDossier(dossier);
+    dossier_ = DossierCourant();
+    ListerCircuits();
 }
 
 void TCourseDemarreur::JoueursClick() {

@@ -4,6 +4,7 @@
 #include "Course_Classement.h"
 #include "DialogueChampionnat.h"
 #include "DialogueJoueurs.h"
+#include "DialogueRevoir.h"
 #include "InfobullesPistes.h"
 #include "JoueursCourse.h"
 
@@ -90,6 +91,9 @@ class TCourseDemarreur : public QWidget {
     QLabel* LabelAide;
     // Under the lap target: each car's name and driver, the computers' pace.
     QPushButton* Joueurs;
+    // Under it: a replay file watched in a race window.
+    QPushButton* Revoir;
+    std::shared_ptr<TDialogueRevoir> DialogueRevoir = DialogueRevoirQt();
     // At (8, 450): a championship of several tracks.
     QPushButton* Championnat;
 
@@ -139,6 +143,15 @@ class TCourseDemarreur : public QWidget {
     // A new race window of the launcher, its computers' pause set, shown and not started,
     // with `dossier` the current folder.
     TCourseMain* PreparerCourse(const std::string& dossier, std::chrono::milliseconds pause);
+
+    // "Revoir…": asks for a replay file, then RevoirRejeu.
+    void RevoirClick();
+    // Opens the replay file in a race window of its own, its track looked for beside it,
+    // else in the launcher's folder. A replay that cannot be shown is said in a box (the
+    // reason virolac-rejeu gives) and opens nothing: nullptr.
+    TCourseMain* RevoirRejeu(const std::string& chemin);
+    // Lists the tracks of another folder, which becomes the one names are resolved against.
+    void ChangerDossier(const std::string& dossier);
 
     // The folder the tracks were listed from; names are resolved against it.
     const std::string& Dossier() const { return dossier_; }

@@ -3,8 +3,10 @@
 #include "BoiteMessageQt.h"
 #include "CourseDemarreUnit.h"
 #include "Course_Editeur.h"
+#include "Demarreur.h"
 #include "DossierPistes.h"
 #include "EcritureSure.h"
+#include "FichiersDonnes.h"
 #include "Traductions.h"
 
 #include <QApplication>
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const auto traductions = InstallerTraductionsQt();
     DefinirBoiteMessage(std::make_shared<TBoiteMessageQt>());
+    // The files given (Qt has taken its own options out of argv), named from the folder the
+    // game starts in, before the menu's start changes it.
+    const TFichiersDonnes fichiers =
+        AnalyserFichiers(std::vector<std::string>(argv + 1, argv + argc), DossierCourant());
     // From the desktop menu: the user's own tracks folder, filled with the bundled tracks.
     // From a shell: the current folder, whatever it holds.
     const bool menu = OptionPistesUtilisateur(arguments);
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
             std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                         QStringLiteral("virolac"), QStringLiteral("virolac")));
     demarreur.show();
+    QTimer::singleShot(0, &demarreur,
+                       [&] { ExecuterGarde([&] { OuvrirFichiers(demarreur, fichiers); }); });
     const int code = QApplication::exec();
     DefinirBoiteMessage(nullptr);
     return code;

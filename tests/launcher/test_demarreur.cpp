@@ -99,9 +99,9 @@ class TestDemarreur : public QObject {
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.activateWindow();
-        const QList<QWidget*> ordre{d.Demarrer,      d.Circuits, d.Editeur, d.NbJoueurs,
-                                    d.NbOrdinateurs, d.Niveau,   d.NbTours, d.Joueurs,
-                                    d.Championnat,   d.Demarrer};
+        const QList<QWidget*> ordre{d.Demarrer,      d.Circuits,    d.Editeur, d.NbJoueurs,
+                                    d.NbOrdinateurs, d.Niveau,      d.NbTours, d.Joueurs,
+                                    d.Revoir,        d.Championnat, d.Demarrer};
         d.Demarrer->setFocus();
         for (int k = 1; k < ordre.size(); ++k) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

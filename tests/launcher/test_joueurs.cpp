@@ -99,13 +99,13 @@ class TestJoueurs : public QObject {
         dossier_.reset();
     }
 
-    // The button under the lap target, the room kept below it, the help label at the
-    // bottom; the dialog's rows, buttons and pace where they belong.
+    // The button under the lap target, "Revoir…" and the room kept below them, the help
+    // label at the bottom; the dialog's rows, buttons and pace where they belong.
     void boutonEtDialogueALeurPlace() {
         TCourseDemarreur d;
         QCOMPARE(d.Joueurs->text(), QStringLiteral("Joueurs…"));
         QCOMPARE(d.Joueurs->geometry(), QRect(8, 390, 145, 25));
-        QCOMPARE(d.childAt(QPoint(80, 432)), nullptr);
+        QCOMPARE(d.childAt(QPoint(80, 432)), static_cast<QWidget*>(d.Revoir));
         QCOMPARE(d.childAt(QPoint(80, 462)), d.Championnat);
         d.NbJoueurs->setValue(3);
         d.show();
