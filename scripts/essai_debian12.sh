@@ -91,7 +91,8 @@ chroot "$ch" sh -c 'man -w virolac virolac-verifier; man -L fr -w virolac;
   ls /usr/share/applications /usr/share/metainfo;
   cd /usr/share/games/virolac && /usr/games/virolac-verifier --temps 0 *.pcr' || true
 
-commande=$(sed -n 's/^Exec=//p' "$ch/usr/share/applications/org.virolac.Virolac.desktop")
+# The menu's command without its field codes (%F: the files a file manager hands over).
+commande=$(sed -n 's/^Exec=//p' "$ch/usr/share/applications/org.virolac.Virolac.desktop" | sed 's/ %[fFuU]//g')
 perso=/home/joueur/.local/share/virolac/pistes
 echo "== commande du menu : $commande ; $perso avant : $(chroot "$ch" ls -A "$perso" 2>&1)"
 tube=$(mktemp -u); mkfifo "$tube"

@@ -8,7 +8,8 @@ racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The build and tests; then what makes and checks the Debian package (scripts/paquet.sh).
 paquets=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev qt6-base-dev libgif-dev
          googletest libgtest-dev libbenchmark-dev xvfb xauth imagemagick qt6-translations-l10n
-         file dpkg-dev lintian desktop-file-utils appstream man-db)
+         file dpkg-dev lintian desktop-file-utils appstream man-db shared-mime-info xdg-utils
+         libfile-mimeinfo-perl)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -55,8 +55,8 @@ done
 bureau="$racine/usr/share/applications/org.virolac.Virolac.desktop"
 constat "entrée de menu dans /usr/share/applications" non_vide "$bureau"
 commande=$(sed -n 's/^Exec=//p' "$bureau")
-constat "le menu lance /usr/games/virolac --pistes-utilisateur" \
-  test "$commande" = "/usr/games/virolac --pistes-utilisateur"
+constat "le menu lance /usr/games/virolac --pistes-utilisateur, avec les fichiers donnés" \
+  test "$commande" = "/usr/games/virolac --pistes-utilisateur %F"
 icone=$(sed -n 's/^Icon=//p' "$bureau")
 constat "icône SVG du thème hicolor" non_vide "$racine/usr/share/icons/hicolor/scalable/apps/$icone.svg"
 for taille in 16 22 24 32 48 64 128 256; do
@@ -66,6 +66,39 @@ done
 constat "entrée AppStream dans /usr/share/metainfo" \
   grep -q '<launchable type="desktop-id">org.virolac.Virolac.desktop</launchable>' \
   "$racine/usr/share/metainfo/org.virolac.Virolac.metainfo.xml"
+# The file types, as shared MIME info finds them once the root's database is built (a
+# package's types are built by shared-mime-info's trigger): a replay by its name and, renamed,
+# by its first line; tracks by their names. A double click on a replay opens the game.
+constat "types de fichiers dans /usr/share/mime/packages" non_vide "$racine/usr/share/mime/packages/virolac.xml"
+if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null &&
+  command -v update-desktop-database >/dev/null; then
+  base() { # in the root's own search path, which they would otherwise point out
+    export XDG_DATA_DIRS="$racine/usr/share"
+    update-mime-database "$racine/usr/share/mime" 2>&1 && update-desktop-database "$racine/usr/share/applications" 2>&1
+  }
+  constat "update-mime-database et update-desktop-database sans un mot" test -z "$(base)"
+  mkdir -p "$racine/fichiers"
+  printf 'VIROLAC-REJEU 1\n' >"$racine/fichiers/course.vlr"
+  printf 'VIROLAC-REJEU 2\n' >"$racine/fichiers/course-renommee"
+  printf 'nom Piste\r\n' >"$racine/fichiers/piste.pcr"
+  printf 'nom Piste\r\n' >"$racine/fichiers/PISTE.CIR"
+  xdg() { # xdg ARGUMENTS...: xdg-mime outside any desktop, with the root's data alone
+    env -i PATH="$PATH" HOME="$racine/maison" XDG_DATA_HOME="$racine/maison/.local/share" \
+      XDG_CONFIG_HOME="$racine/maison/.config" XDG_DATA_DIRS="$racine/usr/share" xdg-mime "$@" 2>&1
+  }
+  for cas in course.vlr:application/x-virolac-replay course-renommee:application/x-virolac-replay \
+    piste.pcr:application/x-virolac-track PISTE.CIR:application/x-virolac-track; do
+    constat "xdg-mime query filetype ${cas%%:*} : ${cas#*:}" \
+      test "$(xdg query filetype "$racine/fichiers/${cas%%:*}")" = "${cas#*:}"
+  done
+  for type in application/x-virolac-replay application/x-virolac-track; do
+    constat "xdg-mime query default $type : le jeu" \
+      test "$(xdg query default "$type")" = org.virolac.Virolac.desktop
+  done
+else
+  echo "shared-mime-info, xdg-utils ou desktop-file-utils manque (scripts/setup.sh les installe) : types non testés"
+  rates=$((rates + 1))
+fi
 constat "copyright et changelog" bash -c "[ -s '$racine/usr/share/doc/virolac/copyright' ] && gzip -t '$racine/usr/share/doc/virolac/changelog.gz'"
 
 # The bundled tracks, checked by the installed checker (without the lap search, which the

@@ -32,6 +32,12 @@ racine=$(mktemp -d)
 trap 'rm -rf "$racine"' EXIT
 dpkg-deb -x "$paquet" "$racine"
 verifier "entrée de menu" desktop-file-validate "$racine"/usr/share/applications/org.virolac.Virolac.desktop
+# The entry takes the files a file manager hands over, of the package's own types.
+grep -qx 'MimeType=application/x-virolac-replay;application/x-virolac-track;' \
+  "$racine"/usr/share/applications/org.virolac.Virolac.desktop ||
+  { echo "!! l'entrée de menu ne déclare pas les rejeux et les pistes (MimeType)"; echec=1; }
+grep -q '^Exec=.* %F$' "$racine"/usr/share/applications/org.virolac.Virolac.desktop ||
+  { echo "!! l'entrée de menu ne prend pas de fichiers (%F)"; echec=1; }
 verifier "AppStream" appstreamcli validate --no-net --pedantic \
   "$racine"/usr/share/metainfo/org.virolac.Virolac.metainfo.xml
 verifier "lintian" lintian --fail-on error,warning --show-overrides "$paquet"
