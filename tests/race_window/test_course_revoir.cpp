@@ -107,6 +107,24 @@ class TestCourseRevoir : public QObject {
         QVERIFY(boite->messages.empty());
     }
 
+    // The trails (T) and the standings (Tab) over a replay as over a race: on the screen,
+    // never in the render buffer.
+    void lesAidesCommeDansUneCourse() {
+        Revoir("personnes.vlr");
+        QTest::keyClick(fenetre_.get(), Qt::Key_End);
+        const TPoint trace{132, 180}; // between the first car's start and its first click
+        const TCouleur image = fenetre_->Partie()->Rendu->Pixel(trace.X, trace.Y);
+        QCOMPARE(Couleur(Capture(*fenetre_).pixel(trace.X, trace.Y)), image);
+        QTest::keyClick(fenetre_.get(), Qt::Key_T);
+        QCOMPARE(Couleur(Capture(*fenetre_).pixel(trace.X, trace.Y)), CouleurJoueur(0, 5));
+        QCOMPARE(fenetre_->Partie()->Rendu->Pixel(trace.X, trace.Y), image);
+        QTest::keyPress(fenetre_.get(), Qt::Key_Tab);
+        QVERIFY(fenetre_->Aides().Classement);
+        QTest::keyRelease(fenetre_.get(), Qt::Key_Tab);
+        QVERIFY(!fenetre_->Aides().Classement);
+        QVERIFY(fenetre_->RejeuVu() != nullptr);
+    }
+
     // + and - halve and double the time between moves, within their bounds.
     void plusEtMoinsReglentLaVitesse() {
         Revoir("personnes.vlr");
@@ -156,9 +174,18 @@ class TestCourseRevoir : public QObject {
         Revoir("personnes.vlr");
         QTest::keyClick(fenetre_.get(), Qt::Key_End);
         QTest::keyClick(fenetre_.get(), Qt::Key_Left);
+        // The replay's line at the bottom left is drawn over the board, not into it.
+        const TPoint ligne{12, 463};
+        QVERIFY(Couleur(Capture(*fenetre_).pixel(ligne.X, ligne.Y)) !=
+                fenetre_->Partie()->Rendu->Pixel(ligne.X, ligne.Y));
         QTest::keyClick(fenetre_.get(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(fenetre_->RejeuVu() == nullptr);
         QCOMPARE(fenetre_->windowTitle(), QStringLiteral("Virolac"));
+        // A race of people alone without a lap target: the original board, nothing over it.
+        const QImage ecran = Capture(*fenetre_);
+        for (int y = 440; y < 480; y += 3)
+            for (int x = 0; x < 640; x += 7)
+                QCOMPARE(Couleur(ecran.pixel(x, y)), fenetre_->Partie()->Rendu->Pixel(x, y));
         QCOMPARE(fenetre_->Deroulement().Journal().Taille(), std::size_t{NombreCoups - 1});
         const TJoueurInfos& second = fenetre_->Partie()->Joueur(1);
         QCOMPARE(second.Cible, (TPoint{150, 200}));
