@@ -5,6 +5,7 @@
 #include "BoiteMessage.h"
 #include "ConversionsQt.h"
 #include "Course.h"
+#include "Course_Echelle.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -187,6 +188,7 @@ void TCourseMain::Revoir(const std::string& cheminRejeu, const std::string& doss
     TRejeuVerifie rejeu = VerifierRejeu(cheminRejeu, dossierPistes);
     Arreter();
     aides_ = TAides{};
+    ligne_ = TLigneIdeale{};
     empreinte_ = rejeu.Rejeu.Piste;
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         rejeu.Course.Partie->Circuit, rejeu.Rejeu.Entete,
@@ -196,6 +198,8 @@ void TCourseMain::Revoir(const std::string& cheminRejeu, const std::string& doss
     nom_ = std::make_unique<TNomCourse>(rejeu.Course.Partie->Circuit.Nom, rejeu.CheminPiste);
     revoir_ = std::make_unique<TRevoirCourse>(*this, std::move(rejeu));
     revoir_->Aller(0);
+    // The scale of the last race with additions, as a race of this replay would open.
+    if (deroulement_.Etendue()) DefinirEchelle(EchelleRetenue());
     DefinirCurseur(TCurseur::crDefault);
     setWindowTitle(TexteQt(revoir_->Titre()));
     for (const std::string& m : messages)

@@ -4,6 +4,7 @@
 #include "Course.h"
 
 #include "BoiteMessage.h"
+#include "Course_Echelle.h"
 #include "Course_Journal.h"
 #include "Course_Rejeu.h"
 #include "Course_Revoir.h"
@@ -123,6 +124,18 @@ class TestCourseRevoir : public QObject {
         QTest::keyRelease(fenetre_.get(), Qt::Key_Tab);
         QVERIFY(!fenetre_->Aides().Classement);
         QVERIFY(fenetre_->RejeuVu() != nullptr);
+    }
+
+    // A replay of a race with additions opens at the scale of the last such race; Ctrl and
+    // - zoom as in a race, while - alone slows the replay.
+    void lEchelleCommeDansUneCourse() {
+        RetenirEchelle(2);
+        Revoir("ordinateur.vlr");
+        RetenirEchelle(1);
+        QCOMPARE(fenetre_->size(), QSize(2 * LargeurRendu, 2 * HauteurRendu));
+        QTest::keyClick(fenetre_.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(fenetre_->size(), QSize(LargeurRendu, HauteurRendu));
+        QCOMPARE(Rejeu().Intervalle(), std::chrono::milliseconds(400));
     }
 
     // + and - halve and double the time between moves, within their bounds.
