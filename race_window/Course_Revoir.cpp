@@ -189,6 +189,11 @@ void TCourseMain::Revoir(const std::string& cheminRejeu, const std::string& doss
     Arreter();
     aides_ = TAides{};
     ligne_ = TLigneIdeale{};
+    fantome_.reset();
+    fantomeMontre_ = false;
+    sens_.Arreter();
+    solveurSens_ = nullptr;
+    depart_.reset();
     empreinte_ = rejeu.Rejeu.Piste;
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         rejeu.Course.Partie->Circuit, rejeu.Rejeu.Entete,
