@@ -118,6 +118,7 @@ void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fich
 }
 
 void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier) {
+    depuisRejeu_ = false;
     revoir_.reset();
     // The race comes first, so that the window holds one whatever the load does.
     partie_ = std::make_unique<TPartieCourse>();
@@ -530,7 +531,9 @@ void TCourseMain::EnregistrerRejeu() {
 }
 
 std::string TCourseMain::GarderRecordsCourse() {
-    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_) return {};
+    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_ ||
+        depuisRejeu_)
+        return {};
     const TIssueRecords issue =
         GarderRecords(*empreinte_, deroulement_.Entete(), deroulement_.Journal(),
                       deroulement_.Fin(), MaintenantIso());

@@ -222,4 +222,7 @@ class TCourseMain : public QWidget, public TFenetrePlateau {
     bool fantomeMontre_ = false;
     mutable std::optional<std::optional<TFantome>> fantome_; // loaded at the first R
     std::unique_ptr<TRevoirCourse> revoir_;
+    // A race taken over from a replay: its moves before the takeover were driven in another
+    // race, so its result is no record.
+    bool depuisRejeu_ = false;
 };

@@ -195,6 +195,7 @@ void TCourseMain::Revoir(const std::string& cheminRejeu, const std::string& doss
     solveurSens_ = nullptr;
     depart_.reset();
     empreinte_ = rejeu.Rejeu.Piste;
+    depuisRejeu_ = true;
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         rejeu.Course.Partie->Circuit, rejeu.Rejeu.Entete,
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),

@@ -5,7 +5,9 @@
 #include "Course.h"
 
 #include "BoiteMessage.h"
+#include "Course_Journal.h"
 #include "Course_Records.h"
+#include "Course_Rejeu.h"
 #include "Course_Sortie.h"
 #include "OutilsFenetre.h"
 
@@ -253,6 +255,34 @@ class TestCourseRecords : public QObject {
     }
 
     // A track without a record: R says so; the original race has no ghost key.
+    // A race taken over from a replay keeps no record: its moves before the takeover were
+    // driven in another race.
+    void pasDeRecordApresUneReprise() {
+        std::vector<std::string> messages;
+        const TRenseignementCircuit circuit = ChargerPisteRejeu("couloir.pcr", messages);
+        auto partie = NouvellePartie(circuit, 1);
+        TJournalCourse journal;
+        for (int x : {140, 150, 160})
+            QVERIFY(journal.Jouer(*partie, TPoint{x, 180}) != nullptr);
+        EcrireRejeu("trois.vlr", "couloir.pcr", Seul("Alice"), journal);
+        TBoiteMessageTemporaire boite;
+        fenetre_ = FenetreActive();
+        fenetre_->Revoir("trois.vlr");
+        QCoreApplication::processEvents();
+        QTest::keyClick(fenetre_.get(), Qt::Key_End);
+        QTest::keyClick(fenetre_.get(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(fenetre_->RejeuVu() == nullptr);
+        Presser(170, 180);
+        QVERIFY(fenetre_->Deroulement().Terminee());
+        QCOMPARE(boite->messages.size(), std::size_t{1});
+        QVERIFY2(boite->messages[0].texte.find("record") == std::string::npos,
+                 boite->messages[0].texte.c_str());
+        QVERIFY(!QFile::exists(donnees_->filePath("virolac/records.txt")));
+        // The same moves in a race of its own are a record.
+        Courir("Alice", {140, 150, 160, 170});
+        QVERIFY(QFile::exists(donnees_->filePath("virolac/records.txt")));
+    }
+
     void sansRecordEtCourseOriginale() {
         TBoiteMessageTemporaire boite;
         TCourseMain& w = Ouvrir(Seul("Bob"));
