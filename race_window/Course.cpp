@@ -1,5 +1,7 @@
-// The race window: sets a race up, shows its board and forwards mouse events to the board
-// routines. Every handler is guarded so that no error crosses Qt's event loop.
+// The race window: shows its board and forwards mouse events and keys to the board
+// routines (a race's set-up is in Course_MiseEnPlace, its replay and records in
+// Course_Enregistrement, what a closed race gives back in Course_Fermeture). Every handler is
+// guarded so that no error crosses Qt's event loop.
 #include "Course.h"
 
 #include "BoiteMessage.h"
@@ -20,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,26 +74,8 @@ constexpr int PriseCroix = 3; // pixels, in x and in y
 
 // News of the race stay over the board this long.
 constexpr int DureeAnnonce = 2000; // ms
-// How often a closed window looks whether its threads have ended.
-constexpr int AttenteFinFils = 20; // ms
-
-class TDialogueRejeuQt : public TDialogueRejeu {
-  public:
-    std::optional<std::string> Nom(QWidget* parent) override {
-        const QString nom = QFileDialog::getSaveFileName(
-            parent, QStringLiteral("Enregistrer le rejeu de la course"),
-            QStringLiteral("course.vlr"), QStringLiteral("Rejeux Virolac (*.vlr)"), nullptr,
-            QFileDialog::DontConfirmOverwrite);
-        if (nom.isEmpty()) return std::nullopt;
-        return OctetsDuChemin(nom);
-    }
-};
 
 } // namespace
-
-std::shared_ptr<TDialogueRejeu> DialogueRejeuQt() {
-    return std::make_shared<TDialogueRejeuQt>();
-}
 
 TCourseMain::TCourseMain(QWidget* proprietaire)
     : QWidget(proprietaire, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -111,57 +94,6 @@ TCourseMain::TCourseMain(QWidget* proprietaire)
 TCourseMain::~TCourseMain() {
     Arreter();
     sens_.Arreter();
-}
-
-void TCourseMain::DemarrerPartie(std::uint8_t nbJoueurs, const std::string& fichier) {
-    DemarrerCourse(EnteteCourse(nbJoueurs, 0, TNiveau::Pilote, 0), fichier);
-}
-
-void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& fichier) {
-    depuisRejeu_ = false;
-    revoir_.reset();
-    // The race comes first, so that the window holds one whatever the load does.
-    partie_ = std::make_unique<TPartieCourse>();
-    TPartieCourse& partie = *partie_;
-    deroulement_ = TDeroulementCourse(entete);
-    empreinte_.reset();
-    nom_.reset();
-    fantome_.reset();
-    {
-        // The track and its images are read once: the race is played on those bytes and its
-        // replay names them, whatever becomes of the files during the race.
-        const TPisteLue lue(fichier);
-        const TPorteeLectures lectures(&lue.Lectures());
-        const TRenseignementCircuit circuit = ChargerCircuit(fichier);
-        partie.Circuit = circuit;
-        empreinte_ = lue.Empreinte();
-    }
-    nom_ = std::make_unique<TNomCourse>(partie.Circuit.Nom, fichier);
-    // A track has eight start points: more players than that have nowhere to start.
-    const int n = std::min<int>(static_cast<int>(entete.Joueurs.size()), TDeparts::Nombre);
-    try {
-        for (int k = 1; k <= n; ++k)
-            partie.Joueurs.push_back(std::make_unique<TJoueurInfos>(partie.Circuit.Departs[k]));
-        CalculerCibles(partie);
-        DessinerPlateau(partie);
-    } catch (...) {
-        partie.Joueurs.clear(); // a half set-up race must not take moves
-        throw;
-    }
-    Arreter(); // an earlier race's computers stop thinking
-    if (deroulement_.Etendue()) DefinirEchelle(EchelleRetenue());
-    sens_.Arreter();
-    solveurSens_ = nullptr;
-    depart_.reset();
-    // A box shown during the load (a picture of the wrong size) had the window painted
-    // before the board existed: show it now, not at the first press.
-    update();
-    SuivreLeTrait();
-    equipe_ = std::make_shared<TEquipeOrdinateurs>(
-        partie.Circuit, entete,
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
-        std::chrono::duration<double>(pause_));
-    ProchainTour();
 }
 
 void TCourseMain::FormPaint(TSurfaceAffichage& surface) {
@@ -510,51 +442,6 @@ void TCourseMain::DeplacerPointeur(int dx, int dy) {
     FormMouseMove(pointeur_->x(), pointeur_->y());
 }
 
-void TCourseMain::EnregistrerRejeu() {
-    if (!partie_ || !DialogueRejeu) return;
-    // The replay is the race's own: its boxes name it, whatever the race.
-    const TCadreBoiteTemporaire cadre(TCadreBoite{TitreCourse(), this});
-    const std::optional<std::string> nom = DialogueRejeu->Nom(this);
-    if (!nom) return;
-    const std::string chemin = AvecExtensionRejeu(*nom);
-    try {
-        if (!empreinte_) throw Exception("la piste de cette course n'a pas pu être lue");
-        // The name is known only now, suffix added: the question comes from here, not from
-        // the dialog.
-        EnregistrerAvecAccord(chemin, [&](TRemplacement remplacement) {
-            EcrireRejeu(chemin, *empreinte_, deroulement_.Entete(), deroulement_.Journal(),
-                        remplacement);
-        });
-    } catch (const std::exception& e) {
-        AfficherErreur(std::string("Impossible d'enregistrer le rejeu : ") + e.what());
-    }
-}
-
-std::string TCourseMain::GarderRecordsCourse() {
-    if (!deroulement_.Etendue() || deroulement_.Entete().ToursAFaire <= 0 || !empreinte_ ||
-        depuisRejeu_)
-        return {};
-    const TIssueRecords issue =
-        GarderRecords(*empreinte_, deroulement_.Entete(), deroulement_.Journal(),
-                      deroulement_.Fin(), MaintenantIso());
-    std::string texte;
-    for (const std::string& t : issue.Textes)
-        texte += "\n" + t;
-    if (!issue.Textes.empty()) fantome_.reset(); // the next ghost is the new record
-    return texte;
-}
-
-const std::optional<TFantome>& TCourseMain::Fantome() const {
-    if (!fantome_) {
-        if (partie_ && empreinte_)
-            fantome_ = ChargerFantome(partie_->Circuit, empreinte_->Sha256,
-                                      deroulement_.Entete().ToursAFaire);
-        else
-            fantome_ = std::optional<TFantome>();
-    }
-    return *fantome_;
-}
-
 void TCourseMain::FormKeyDown(int touche, Qt::KeyboardModifiers modificateurs, bool repetition) {
     // Never while a box is up: a move waiting on its lap box, a box of the whole program or
     // one of this window (another race's box leaves this one free).
@@ -648,51 +535,6 @@ void TCourseMain::FormKeyUp(int touche, bool repetition) {
 void TCourseMain::FormMouseMove(std::int32_t X, std::int32_t Y) {
     if (partie_ && !revoir_)
         SurvolerPlateau(*partie_, X, Y, *this, deroulement_.NomAuTrait(*partie_));
-}
-
-void TCourseMain::FormClose() {
-    // A thinking computer stops at once, without holding the window up; what it was doing
-    // is dropped (the window lives on, hidden, until the program ends and waits for it).
-    Arreter(false);
-    nom_.reset(); // its number goes to the next race of its track
-    sens_.Arreter(false);
-    revoir_.reset();
-    // A close that arrives while a move waits on its lap message must not pull the race
-    // from under it: the move's end releases it.
-    if (mouvementsEnCours_ > 0)
-        fermeturePendante_ = true;
-    else
-        LibererCourse();
-}
-
-void TCourseMain::LibererCourse() {
-    partie_.reset();
-    deroulement_ = TDeroulementCourse();
-    empreinte_.reset();
-    // The threads still running hold the computers until they end; the last one lets go.
-    equipe_.reset();
-    aides_ = TAides{};
-    ligne_ = TLigneIdeale{};
-    nouvelles_.clear();
-    annoncesMontrees_ = 0;
-    souris_.reset();
-    pointeur_.reset();
-    RendreMemoire();
-}
-
-void TCourseMain::RendreMemoire() {
-    if (partie_) return; // a race started again in the window
-    if (Reflechit()) {
-        QTimer::singleShot(AttenteFinFils, this,
-                           [this] { ExecuterGarde([&] { RendreMemoire(); }); });
-        return;
-    }
-    // Each thread has ended, what it held let go: the joins are at once.
-    reflexion_.Arreter();
-    calculLigne_.Arreter();
-    planification_.Arreter();
-    // Handing back hundreds of MB takes tens of milliseconds: not on this thread.
-    rendu_.Lancer([](const std::atomic<bool>&) { RendreMemoireLibre(); });
 }
 
 void TCourseMain::CopierImage(const TBitmap& image) {
