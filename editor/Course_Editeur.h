@@ -156,6 +156,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
   private:
     void Redessiner() override;
     void DefinirPointeur(TPointeur p) override;
+    // The menu bar and its handlers' connections (Editeur_Menus).
+    void ConstruireMenus();
     void NouveauCircuit();
     // Records what changed since the last step as one undo step, then shows the title,
     // the menu states and the status bar again.
