@@ -1,4 +1,5 @@
 // TFormEditeurCourse: the track editor window, a thin front for the routines of Editeur_Circuit.
+// Its handlers are defined by role: Editeur_Menus, Editeur_Outils, Editeur_EcriturePiste.
 #pragma once
 
 #include "Editeur_Circuit.h"

@@ -1,8 +1,8 @@
-// The layered search's passes: each layer's groups expanded, their candidates merged into the
-// states met and built into the next layer; the line rebuilt from the layers at the end. Where two
-// threads share a layer, each takes whole runs of groups and writes its own list, and the lists are
-// read back in the order of the groups: the layers, the line and the bound do not depend on the
-// threads.
+// The layered search's passes: a layer's groups expanded, their candidates merged into the
+// states met and built into the next layer, the line rebuilt from the layers at the end.
+// Where two threads share a layer, each takes whole runs of groups and writes its own list,
+// and the lists are read back in the order of the groups: the layers, the line and the bound
+// do not depend on the threads.
 #include "Solveur_Couches.h"
 
 #include "Course_Moteur.h"

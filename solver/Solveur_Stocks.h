@@ -16,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-// A namespace of their own: the names are short and other units have their own of the kind.
+// Named: short names such as TCouche or Point, in a header, would otherwise meet other units'.
 namespace couches {
 
 // A point of the board or of its bounds (x 0 to 640, y 0 to 480) in 19 bits.
