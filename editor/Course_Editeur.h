@@ -1,4 +1,5 @@
 // TFormEditeurCourse: the track editor window, a thin front for the routines of Editeur_Circuit.
+// Its handlers are defined by role: Editeur_Menus, Editeur_Outils, Editeur_EcriturePiste.
 #pragma once
 
 #include "Editeur_Circuit.h"
@@ -156,6 +157,8 @@ class TFormEditeurCourse : public QMainWindow, private TVueEditeur {
   private:
     void Redessiner() override;
     void DefinirPointeur(TPointeur p) override;
+    // The menu bar and its handlers' connections (Editeur_Menus).
+    void ConstruireMenus();
     void NouveauCircuit();
     // Records what changed since the last step as one undo step, then shows the title,
     // the menu states and the status bar again.
