@@ -1,6 +1,4 @@
-// A computer driver: its turns, its thinking ahead of the car, and the line its level draws.
-// The levels' own ways are in Solveur_PiloteDebutant, _Pilote and _Champion, over the plan of
-// Solveur_PilotePlan.
+// A computer driver: its turns and its thinking ahead; each level's own ways in a unit of its own.
 #include "Solveur_Pilote.h"
 
 #include "Solveur_PiloteChampion.h"

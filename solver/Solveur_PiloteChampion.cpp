@@ -1,5 +1,4 @@
-// The champion: the solver's line, bettered ahead of the car from the states it is still to
-// reach, each searched again only with twice the time it had.
+// The champion: the solver's line, bettered ahead of the car from the states it is still to reach.
 #include "Solveur_PiloteChampion.h"
 
 #include "Solveur_PiloteCommun.h"

@@ -1,5 +1,4 @@
-// The beginner: drives slowly toward the finish, choosing moves that no obstacle stops, and
-// asks for a short way out when it stops making progress.
+// The beginner: slow careful moves toward the finish, a short way out when it makes no progress.
 #include "Solveur_PiloteDebutant.h"
 
 #include "Solveur_PiloteCommun.h"

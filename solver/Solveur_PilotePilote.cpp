@@ -1,5 +1,4 @@
-// The pilot: a careful line, a few moves longer than a wide beam's, how many drawn each race,
-// and redrawn from its unseen champion's laps as they come.
+// The pilot: a careful line a few moves longer than a wide beam's, drawn from its champion's laps.
 #include "Solveur_PiloteCommun.h"
 
 #include <cmath>

@@ -1,5 +1,4 @@
-// Checkpoints and bypasses: the checkpoints that can never make a lap, and those a car can go
-// around.
+// Checkpoints and bypasses: those that can never make a lap, and those a car can go around.
 #include "Verifier_Checkpoints.h"
 
 #include "Course_Moteur.h"

@@ -1,5 +1,4 @@
-// The checkpoints of a lap: their number, the effects that carry them, the lines a car can go
-// around.
+// A lap's checkpoints: their count, the effects that carry them, the lines a car can go around.
 #pragma once
 
 #include "Verifier_Etat.h"

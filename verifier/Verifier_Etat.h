@@ -1,5 +1,4 @@
-// The state that the checker's checks share: the report, what the lines said, the zone map's
-// census.
+// The state the checker's checks share: the report, what the lines said, the colours' census.
 #pragma once
 
 #include "Course_ChargementCircuit.h"

@@ -1,5 +1,4 @@
-// Images and colours: each image found and of the board's size, the effects' colours against
-// the zone map's, and the notes on its colours.
+// Images and colours: images found and of the board's size, effect colours against the zone map.
 #include "Verifier_Images.h"
 
 #include "Course_Moteur.h"

@@ -1,5 +1,4 @@
-// The lap search and its report: the par from player 1's start (and the other slots' when
-// asked), or why no lap was found.
+// The lap search and its report: the par from each start asked for, or why no lap was found.
 #include "Verifier_Tour.h"
 
 #include <cmath>
