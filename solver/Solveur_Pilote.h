@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Solveur.h"
+#include "Solveur_PilotePlan.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,12 +22,6 @@ enum class TNiveau : std::uint8_t {
 };
 
 using THorlogePilote = std::chrono::steady_clock;
-
-// The lap a pilot measures its own against: its moves and the fastest of them (pixels).
-struct TReferencePilote {
-    int Coups = 0;
-    int PlusRapide = 1;
-};
 
 // One computer's driving for a whole race. Cars never meet, so the state of a car after k
 // moves of its own plan is known exactly: the plan can be made and bettered ahead of the
@@ -68,11 +63,7 @@ class TPilote {
 
   private:
     using Secondes = std::chrono::duration<double>;
-    struct TLigne {
-        std::vector<TPoint> Clics;
-        bool Prouvee = false; // no shorter line completes the lap from its start
-        int Reference = 0;    // a pilot's: the moves of the lap its length was drawn from
-    };
+    using TLigne = TLignePilote;
     // What a step of thinking ahead works on, taken from the plan under the lock.
     struct TEtape {
         enum TGenre { Rien, Couvrir, Prolonger, Raffiner } Genre = Rien;
@@ -88,6 +79,13 @@ class TPilote {
         Secondes Effort{0};
         THorlogePilote::time_point Echeance;
     };
+    // When a step is chosen: now, the time since the car's last turn, the drivers sharing
+    // the thread.
+    struct TMoment {
+        THorlogePilote::time_point Maintenant;
+        Secondes Ecoule{0};
+        int Partage = 1;
+    };
 
     // The line of the driver's level from a state, found before `echeance` if one is given,
     // never longer than `connue`; `auTour`: asked during a turn.
@@ -102,18 +100,21 @@ class TPilote {
     void Pousser();
     std::optional<TReferencePilote> Reference(int tour) const;
     // The members below are used with the lock held.
-    // The index of the state in the plan (from the car's index on, then back), or -1.
-    std::ptrdiff_t Trouver(const TEtatVoiture& etat) const;
     // The plan's click from the state, the car then expected at the next state.
     std::optional<TPoint> Suivre(const TEtatVoiture& etat);
-    // The index just after the move that ends the lap of the plan's state `k`.
-    std::size_t FinDuTour(std::size_t k) const;
     // Puts a line into the plan at its start state, when that makes the lap shorter there
     // or the plan does not reach that far; as the whole plan when its start is the car's
     // state and the plan does not hold it. `effort`: the time the line was searched for.
     bool Greffer(const TEtatVoiture& depart, TLigne ligne, Secondes effort);
-    void Installer(std::size_t j, const TEtatVoiture& depart, const TLigne& ligne, Secondes effort);
     TEtape ProchaineEtape(int partage);
+    // The time until the car reaches the state k moves ahead, shared with the others.
+    Secondes Delai(const TMoment& m, std::size_t k) const;
+    // Sets the step: what it starts from, its seed, its time and when that ends.
+    void Prevoir(TEtape& e, const TMoment& m, TEtape::TGenre genre, const TEtatVoiture& depart,
+                 Secondes duree, std::vector<TPoint> connue = {});
+    // The level's own step ahead of the car, the car at the plan's state `j`.
+    void EtapePilote(TEtape& e, const TMoment& m, std::size_t j);
+    void EtapeChampion(TEtape& e, const TMoment& m, std::size_t j);
     void NoterTour();
     TPoint ChoisirDebutant(const TEtatVoiture& etat, const std::atomic<bool>* arret,
                            std::optional<THorlogePilote::time_point> echeance);
@@ -128,12 +129,7 @@ class TPilote {
 
     mutable std::mutex verrou_; // everything below
     std::mt19937 alea_;
-    std::vector<TPoint> clics_;
-    std::vector<TEtatVoiture> etats_;  // the state before each click, then the state after all
-    std::vector<std::uint8_t> prouve_; // 1 where the rest of the lap is the shortest there is
-    std::vector<float> effort_;        // seconds of the last search from each state of the plan
-    std::vector<int> reference_;       // a pilot's: the lap each click's line was drawn from
-    std::size_t indice_ = 0;           // the car's state in the plan
+    TPlanPilote plan_;
     std::optional<TEtatVoiture> voiture_;
     // The pace of the car's turns, to know how long a state ahead leaves to think.
     Secondes rythmeMin_{0.5}, rythme_{0.5};

@@ -1,0 +1,6 @@
+// The start points of the eight slots.
+#pragma once
+
+#include "Verifier_Etat.h"
+
+void VerifierDeparts(TVerification& verif);
