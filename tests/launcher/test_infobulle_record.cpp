@@ -20,9 +20,7 @@ class TestInfobulleRecord : public QObject {
     void initTestCase() {
         QVERIFY(donnees_.isValid());
         ::setenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit().constData(), 1);
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
+        QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
 

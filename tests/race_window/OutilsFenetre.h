@@ -83,6 +83,13 @@ inline QByteArray TexteCouloir(int xDepart = 130) {
     return texte;
 }
 
+// Enters the temporary folder as EntrerDansLeDossier does and puts the corridor in it:
+// "zones.bmp" and its track file "couloir.pcr".
+inline bool EntrerDansLeCouloir(const QTemporaryDir& dossier, QString& initial) {
+    return EntrerDansLeDossier(dossier, initial) && ZonesCouloir().save("zones.bmp") &&
+           EcrireTexte("couloir.pcr", TexteCouloir());
+}
+
 // The replay's save dialog, answering with the name given.
 class TDialogueFixe : public TDialogueRejeu {
   public:

@@ -41,11 +41,7 @@ class TestCourseEnregistrement : public QObject {
     std::string Chemin(const char* nom) const { return dossier_.filePath(nom).toStdString(); }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
-    }
+    void initTestCase() { QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_)); }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
     void cleanup() { fenetre_.reset(); }
 

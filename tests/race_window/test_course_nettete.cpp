@@ -26,11 +26,7 @@ class TestCourseNettete : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
-    }
+    void initTestCase() { QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_)); }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
 
     void plateauNet() {

@@ -63,9 +63,7 @@ class TestCourseRecords : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
+        QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_));
         QFile piste(QStringLiteral("couloir.pcr"));
         QVERIFY(piste.open(QIODevice::ReadOnly));
         sha_ = QCryptographicHash::hash(piste.readAll(), QCryptographicHash::Sha256)

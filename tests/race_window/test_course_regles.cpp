@@ -21,11 +21,7 @@ class TestCourseRegles : public QObject {
     QString dossierInitial_;
 
   private slots:
-    void initTestCase() {
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
-    }
+    void initTestCase() { QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_)); }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
 
     // The editor's five terrains, each with its own swatch, in the page's order.

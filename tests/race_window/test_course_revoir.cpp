@@ -66,9 +66,7 @@ class TestCourseRevoir : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(ZonesCouloir().save("zones.bmp"));
-        QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
+        QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_));
         EcrireCourse("personnes.vlr", false);
         EcrireCourse("ordinateur.vlr", true);
     }
