@@ -6,6 +6,7 @@
 #include "CourseDemarreUnit.h"
 #include "Course_Regles.h"
 #include "Course_Rejeu.h"
+#include "DialogueFixe.h"
 #include "DialogueJoueurs.h"
 #include "ExecutionRejeu.h"
 #include "PisteFichiers.h"
@@ -24,15 +25,6 @@
 #include <memory>
 
 namespace {
-
-class TDialogueFixe : public TDialogueRejeu {
-  public:
-    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
-    std::optional<std::string> Nom(QWidget*) override { return nom_; }
-
-  private:
-    std::string nom_;
-};
 
 TJoueurCourse Personne(std::string nom = {}) {
     TJoueurCourse j;

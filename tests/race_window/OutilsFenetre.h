@@ -2,6 +2,7 @@
 // the replay's save dialog answered by the test.
 #pragma once
 
+#include "../fixtures/DialogueFixe.h"
 #include "Bitmap.h"
 #include "Course.h"
 #include "Course_ChargementCircuit.h"
@@ -89,16 +90,6 @@ inline bool EntrerDansLeCouloir(const QTemporaryDir& dossier, QString& initial) 
     return EntrerDansLeDossier(dossier, initial) && ZonesCouloir().save("zones.bmp") &&
            EcrireTexte("couloir.pcr", TexteCouloir());
 }
-
-// The replay's save dialog, answering with the name given.
-class TDialogueFixe : public TDialogueRejeu {
-  public:
-    explicit TDialogueFixe(std::string nom) : nom_(std::move(nom)) {}
-    std::optional<std::string> Nom(QWidget*) override { return nom_; }
-
-  private:
-    std::string nom_;
-};
 
 // A new race window, shown and holding the keyboard, with the loader's memory of earlier
 // tracks cleared, as a race opened from the launcher finds it.
