@@ -6,8 +6,24 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <string>
+
+// A fresh temporary folder, the current one while it lives; the folder current before is
+// current again when it goes.
+class TDossierCourant {
+  public:
+    TDossierCourant() : ancien_(QDir::currentPath()) { QDir::setCurrent(dossier_.path()); }
+    ~TDossierCourant() { QDir::setCurrent(ancien_); }
+    TDossierCourant(const TDossierCourant&) = delete;
+    TDossierCourant& operator=(const TDossierCourant&) = delete;
+    QDir Dossier() const { return QDir(dossier_.path()); }
+
+  private:
+    QTemporaryDir dossier_;
+    QString ancien_;
+};
 
 // A track whose zone map is white with a red band (checkpoint 1) at x 200..209; player k
 // starts at (100, 40 k).

@@ -27,10 +27,9 @@
 class TestDemarreur : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dossier_;
-    QString ancien_;
+    std::unique_ptr<TDossierCourant> dossier_;
 
-    QDir Dossier() const { return QDir(dossier_->path()); }
+    QDir Dossier() const { return dossier_->Dossier(); }
     static QStringList Liste(const TCourseDemarreur& d) {
         QStringList noms;
         for (int i = 0; i < d.Circuits->count(); ++i)
@@ -39,15 +38,8 @@ class TestDemarreur : public QObject {
     }
 
   private slots:
-    void init() {
-        dossier_ = std::make_unique<QTemporaryDir>();
-        ancien_ = QDir::currentPath();
-        QDir::setCurrent(dossier_->path());
-    }
-    void cleanup() {
-        QDir::setCurrent(ancien_);
-        dossier_.reset();
-    }
+    void init() { dossier_ = std::make_unique<TDossierCourant>(); }
+    void cleanup() { dossier_.reset(); }
 
     void fenetreEtControles() {
         TCourseDemarreur d;

@@ -48,10 +48,9 @@ QStringList Pilotes(const TDialogueJoueurs& d, int n) {
 class TestJoueurs : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dossier_;
-    QString ancien_;
+    std::unique_ptr<TDossierCourant> dossier_;
 
-    QDir Dossier() const { return QDir(dossier_->path()); }
+    QDir Dossier() const { return dossier_->Dossier(); }
 
     // "Joueurs…" clicked: the dialog, open and modal to the launcher.
     static TDialogueJoueurs* Ouvrir(TCourseDemarreur& d) {
@@ -81,15 +80,8 @@ class TestJoueurs : public QObject {
         // Whatever a test does, the real user's settings stay untouched.
         QStandardPaths::setTestModeEnabled(true);
     }
-    void init() {
-        dossier_ = std::make_unique<QTemporaryDir>();
-        ancien_ = QDir::currentPath();
-        QDir::setCurrent(dossier_->path());
-    }
-    void cleanup() {
-        QDir::setCurrent(ancien_);
-        dossier_.reset();
-    }
+    void init() { dossier_ = std::make_unique<TDossierCourant>(); }
+    void cleanup() { dossier_.reset(); }
 
     // The button under the lap target, "Revoir…" and the room kept below them, the help
     // label at the bottom; the dialog's rows, buttons and pace where they belong.
