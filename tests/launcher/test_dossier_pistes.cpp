@@ -2,6 +2,7 @@
 #include "DossierDeTest.h"
 #include "DossierPistes.h"
 #include "EtatEntree.h"
+#include "LectureTube.h"
 
 #include <gtest/gtest.h>
 
@@ -376,11 +377,7 @@ TEST_F(DossierPistes, UneListeQuiNePeutEtreEcriteDitPourquoi) {
         ::_exit(::write(tube[1], message.data(), message.size()) < 0 ? 4 : 0);
     }
     ::close(tube[1]);
-    std::string message;
-    char tampon[512];
-    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
-        message.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
+    std::string message = LireTube(tube[0]);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
     fs::permissions(dossier_.parent_path(), fs::perms::owner_all);

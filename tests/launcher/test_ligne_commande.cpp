@@ -1,6 +1,7 @@
 // The game's own command line, run as the real program: an option given twice is refused
 // before any window or folder is made.
 #include "DossierDeTest.h"
+#include "LectureTube.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ TEST(LigneDeCommande, UneOptionDonneeDeuxFoisEstRefusee) {
         ::_exit(127);
     }
     ::close(erreurs[1]);
-    std::string lu;
-    char tampon[1024];
-    for (ssize_t n; (n = ::read(erreurs[0], tampon, sizeof tampon)) > 0;)
-        lu.append(tampon, static_cast<std::size_t>(n));
-    ::close(erreurs[0]);
+    std::string lu = LireTube(erreurs[0]);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
     ASSERT_TRUE(WIFEXITED(statut)) << "tué par le signal " << WTERMSIG(statut);

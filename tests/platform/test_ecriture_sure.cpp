@@ -6,6 +6,7 @@
 #include "Erreurs.h"
 #include "ImageEcriture.h"
 #include "ImageLecture.h"
+#include "LectureTube.h"
 
 #include <gtest/gtest.h>
 
@@ -208,11 +209,7 @@ TEST_P(EcritureSure, UneEcritureEnPlaceQuiEchoueRendLAncienContenu) {
         ::_exit(1);
     }
     ::close(tube[1]);
-    std::string message;
-    char tampon[512];
-    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
-        message.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
+    std::string message = LireTube(tube[0]);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
     ASSERT_TRUE(WIFEXITED(statut));
@@ -249,11 +246,7 @@ TEST(SignauxEcriture, UnSignalIgnoreAuDepartLeReste) {
         ::_exit(0);
     }
     ::close(tube[1]);
-    std::string lu;
-    char tampon[64];
-    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
-        lu.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
+    std::string lu = LireTube(tube[0]);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
     EXPECT_EQ(lu, "vivant");

@@ -3,6 +3,7 @@
 #include "Erreurs.h"
 #include "FabriqueImages.h"
 #include "ImageLecture.h"
+#include "LectureTube.h"
 
 #include <gtest/gtest.h>
 
@@ -673,11 +674,7 @@ TEST_F(Dossier, APipeOrADeviceIsRefusedWithoutBeingOpened) {
         ::_exit(ecrit ? 0 : 3);
     }
     ::close(tube[1]);
-    std::string lu;
-    char tampon[4096];
-    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
-        lu.append(tampon, static_cast<std::size_t>(n));
-    ::close(tube[0]);
+    std::string lu = LireTube(tube[0]);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
     ASSERT_TRUE(WIFEXITED(statut)) << "la lecture a attendu : " << strsignal(WTERMSIG(statut));

@@ -3,6 +3,7 @@
 #include "Bac.h"
 #include "Course_Moteur.h"
 #include "Course_Sortie.h"
+#include "LectureTube.h"
 #include "VerifierCircuit.h"
 
 #include <sys/resource.h>
@@ -74,11 +75,7 @@ std::string SousLimite(const std::function<std::string()>& cas) {
         ::_exit(0);
     }
     ::close(tube[1]);
-    std::string lu;
-    char bloc[4096];
-    for (ssize_t n; (n = ::read(tube[0], bloc, sizeof bloc)) > 0;)
-        lu.append(bloc, static_cast<std::size_t>(n));
-    ::close(tube[0]);
+    std::string lu = LireTube(tube[0]);
     int statut = 0;
     ::waitpid(pid, &statut, 0);
     if (WIFSIGNALED(statut)) return "signal " + std::string(strsignal(WTERMSIG(statut)));
