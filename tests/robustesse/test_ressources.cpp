@@ -1,5 +1,6 @@
 // Files made to exhaust the game or the checker, each read in a child process whose
 // address space may grow by 150 MB at most: every one ends in an error or a normal load.
+#include "Assainisseur.h"
 #include "Bac.h"
 #include "Course_Moteur.h"
 #include "Course_Sortie.h"
@@ -14,14 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VIROLAC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VIROLAC_ASAN 1
-#endif
-#endif
 
 namespace fs = std::filesystem;
 

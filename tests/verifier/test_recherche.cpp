@@ -1,4 +1,5 @@
 // The lap search: a real lap replayed by the engine, its par, and tracks with no lap.
+#include "Assainisseur.h"
 #include "PisteVerifiee.h"
 
 #include "BoiteMessage.h"
@@ -16,14 +17,6 @@
 #include <atomic>
 #include <filesystem>
 #include <regex>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VIROLAC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VIROLAC_ASAN 1
-#endif
-#endif
 
 namespace {
 
