@@ -67,8 +67,7 @@ class TestChampionnat : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(donnees_.isValid());
-        ::setenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit().constData(), 1);
+        QVERIFY(DonneesDans(donnees_));
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
         QVERIFY(ZonesCouloir().save("zones.bmp"));
         // Two easy corridors, the second with car 2 forty pixels behind; one of another grade.

@@ -18,8 +18,7 @@ class TestInfobulleRecord : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(donnees_.isValid());
-        ::setenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit().constData(), 1);
+        QVERIFY(DonneesDans(donnees_));
         QVERIFY(EntrerDansLeCouloir(dossier_, dossierInitial_));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 inline TCouleur Couleur(QRgb p) {
@@ -56,6 +57,12 @@ inline bool EntrerDansLeDossier(const QTemporaryDir& dossier, QString& initial) 
     if (!dossier.isValid()) return false;
     initial = QDir::currentPath();
     return QDir::setCurrent(dossier.path()) && ImageColoree().save("image.bmp");
+}
+
+// Makes the temporary folder the user's data folder (where records and names are kept).
+inline bool DonneesDans(const QTemporaryDir& donnees) {
+    return donnees.isValid() &&
+           ::setenv("XDG_DATA_HOME", donnees.path().toLocal8Bit().constData(), 1) == 0;
 }
 
 // The corridor of the race tests: a white board with a red finish bar from x 170 to 173;

@@ -46,8 +46,7 @@ class TestCourseNoms : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(EntrerDansLeDossier(dossier_, dossierInitial_));
-        QVERIFY(donnees_.isValid());
-        ::setenv("XDG_DATA_HOME", donnees_.path().toLocal8Bit().constData(), 1);
+        QVERIFY(DonneesDans(donnees_));
         QVERIFY(ZonesCouloir().save("zones.bmp"));
         QVERIFY(EcrireTexte("couloir.pcr", TexteCouloir()));
     }

@@ -73,8 +73,7 @@ class TestCourseRecords : public QObject {
     void init() {
         // Each test starts with an empty data folder, never the user's own.
         donnees_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(donnees_->isValid());
-        ::setenv("XDG_DATA_HOME", donnees_->path().toLocal8Bit().constData(), 1);
+        QVERIFY(DonneesDans(*donnees_));
     }
     void cleanupTestCase() { QDir::setCurrent(dossierInitial_); }
     void cleanup() { fenetre_.reset(); }
