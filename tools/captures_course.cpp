@@ -4,6 +4,7 @@
 // Usage (under an X server): virolac-captures-course PISTE DOSSIER_IMAGES
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
+#include "Captures_Clavier.h"
 #include "Course.h"
 #include "Solveur_Pilote.h"
 
@@ -27,11 +28,6 @@ class TBoiteSilencieuse : public TBoiteMessage {
   public:
     void Afficher(TGenreMessage, const std::string& texte) override { std::cerr << texte << '\n'; }
 };
-
-void Touche(QWidget& w, int touche, QEvent::Type type = QEvent::KeyPress) {
-    QKeyEvent e(type, touche, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
 
 } // namespace
 

@@ -2,22 +2,13 @@
 // race, paused, with the cars' trails.
 // Usage: virolac-captures-revoir REJEU.vlr IMAGE.png
 #include "BoiteMessage.h"
+#include "Captures_Clavier.h"
 #include "Course.h"
 #include "Course_Revoir.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include <iostream>
-
-namespace {
-
-void Touche(QWidget& w, int touche) {
-    QKeyEvent e(QEvent::KeyPress, touche, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
