@@ -72,38 +72,6 @@ void EcrireTout(int fd, const std::string& octets, const std::string& chemin) {
 // The largest file written over in place: its old bytes are held in memory meanwhile.
 constexpr std::size_t TailleMaxEnPlace = std::size_t{64} << 20;
 
-// A file written over through its descriptor; the first failure's errno is kept.
-class TDescripteurEnPlace : public TFichierEnPlace {
-  public:
-    explicit TDescripteurEnPlace(int fd) : fd_(fd) {}
-    bool Ecrire(std::uint64_t position, std::string_view octets) override {
-        while (!octets.empty()) {
-            const ssize_t n =
-                ::pwrite(fd_, octets.data(), octets.size(), static_cast<off_t>(position));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Echec(n < 0 ? errno : ENOSPC);
-            octets.remove_prefix(static_cast<std::size_t>(n));
-            position += static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
-    bool Tronquer(std::uint64_t taille) override {
-        while (::ftruncate(fd_, static_cast<off_t>(taille)) != 0)
-            if (errno != EINTR) return Echec(errno);
-        return true;
-    }
-    bool Synchroniser() override { return ::fsync(fd_) == 0 || Echec(errno); }
-    int Erreur() const { return erreur_; }
-
-  private:
-    bool Echec(int erreur) {
-        if (erreur_ == 0) erreur_ = erreur;
-        return false;
-    }
-    int fd_;
-    int erreur_ = 0;
-};
-
 // One file of the save: made beside its final name, or, in a folder that takes no new file,
 // written over the file there. Until all are in place, how to undo it is kept: the old
 // content under a second name, or the old bytes of a file written in place.

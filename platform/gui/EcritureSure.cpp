@@ -231,33 +231,6 @@ std::optional<std::string> LireDescripteur(int fd, std::size_t limite) {
     }
 }
 
-class TDescripteurEnPlace : public TFichierEnPlace {
-  public:
-    explicit TDescripteurEnPlace(int fd) : fd_(fd) {}
-    bool Ecrire(std::uint64_t position, std::string_view octets) override {
-        while (!octets.empty()) {
-            const ssize_t n =
-                ::pwrite(fd_, octets.data(), octets.size(), static_cast<off_t>(position));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            octets.remove_prefix(static_cast<std::size_t>(n));
-            position += static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
-    bool Tronquer(std::uint64_t taille) override {
-        int r;
-        do
-            r = ::ftruncate(fd_, static_cast<off_t>(taille));
-        while (r != 0 && errno == EINTR);
-        return r == 0;
-    }
-    bool Synchroniser() override { return ::fsync(fd_) == 0; }
-
-  private:
-    int fd_;
-};
-
 // "lac.bmp" kept as "lac-20250614-093012.bmp" in the copies' folder, never over another
 // copy. The path, or none when it cannot be written.
 std::optional<std::string> GarderCopie(const std::string& cible, std::string_view octets) {
@@ -326,6 +299,32 @@ int EcrireMemoire(GifFileType* gif, const GifByteType* donnees, int longueur) {
 }
 
 } // namespace
+
+bool TDescripteurEnPlace::Ecrire(std::uint64_t position, std::string_view octets) {
+    while (!octets.empty()) {
+        const ssize_t n = ::pwrite(fd_, octets.data(), octets.size(), static_cast<off_t>(position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Echec(n < 0 ? errno : ENOSPC);
+        octets.remove_prefix(static_cast<std::size_t>(n));
+        position += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+bool TDescripteurEnPlace::Tronquer(std::uint64_t taille) {
+    while (::ftruncate(fd_, static_cast<off_t>(taille)) != 0)
+        if (errno != EINTR) return Echec(errno);
+    return true;
+}
+
+bool TDescripteurEnPlace::Synchroniser() {
+    return ::fsync(fd_) == 0 || Echec(errno);
+}
+
+bool TDescripteurEnPlace::Echec(int erreur) {
+    if (erreur_ == 0) erreur_ = erreur;
+    return false;
+}
 
 void PreparerSignauxEcriture() {
     for (const int s : {SIGXFSZ, SIGPIPE}) {

@@ -90,6 +90,21 @@ class TFichierEnPlace {
     virtual bool Tronquer(std::uint64_t taille) = 0;
     virtual bool Synchroniser() = 0;
 };
+// A file written over through its descriptor (not closed here); the first failure's errno
+// is kept.
+class TDescripteurEnPlace : public TFichierEnPlace {
+  public:
+    explicit TDescripteurEnPlace(int fd) : fd_(fd) {}
+    bool Ecrire(std::uint64_t position, std::string_view octets) override;
+    bool Tronquer(std::uint64_t taille) override;
+    bool Synchroniser() override;
+    int Erreur() const { return erreur_; }
+
+  private:
+    bool Echec(int erreur);
+    int fd_;
+    int erreur_ = 0;
+};
 enum class TIssueEnPlace {
     Ecrit, // the file holds the new bytes
     Remis, // the new bytes failed; the file holds its old bytes again
