@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -491,15 +492,17 @@ TEST(Solveur, LigneRapideSousUneVitesse) {
     }
 }
 
+// The small track of that name, for the tests that cut its search short.
+TPisteEssai PisteEssai(const std::string& nom) {
+    for (const TPisteEssai& t : PistesPetites())
+        if (t.Nom == nom) return t;
+    throw std::invalid_argument("pas de piste d'essai « " + nom + " »");
+}
+
 // A search cut short by its memory or its states says so honestly: no proof, a bound that
 // no line beats, and the line it was given, if any.
 TEST(Solveur, LimitesDeMemoireEtDEtats) {
-    const auto pistes = PistesPetites();
-    const auto p = std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& t) {
-        return t.Nom == "checkpoints dans le desordre";
-    });
-    ASSERT_NE(p, pistes.end());
-    const TSolveur s(p->Circuit(), 2);
+    const TSolveur s(PisteEssai("checkpoints dans le desordre").Circuit(), 2);
     const TEtatVoiture depart = s.Carte().EtatDepart(1);
     TOptionsSolveur o;
     o.Duree = std::chrono::seconds(60);
@@ -538,12 +541,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
 // bound with the same states on one thread or three (where the memory runs out does not
 // depend on how the threads shared the layers).
 TEST(Solveur, BudgetsDeMemoireTenusQuelQueSoitLeNombreDeFils) {
-    const auto pistes = PistesPetites();
-    const auto p = std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& t) {
-        return t.Nom == "checkpoints dans le desordre";
-    });
-    ASSERT_NE(p, pistes.end());
-    const TSolveur s(p->Circuit(), 2);
+    const TSolveur s(PisteEssai("checkpoints dans le desordre").Circuit(), 2);
     const TEtatVoiture depart = s.Carte().EtatDepart(1);
     TOptionsSolveur o;
     o.Duree = std::chrono::seconds(60);
