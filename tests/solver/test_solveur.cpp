@@ -492,6 +492,13 @@ TEST(Solveur, LigneRapideSousUneVitesse) {
     }
 }
 
+// Time enough for a small track's whole search.
+TOptionsSolveur UneMinute() {
+    TOptionsSolveur o;
+    o.Duree = std::chrono::seconds(60);
+    return o;
+}
+
 // The small track of that name, for the tests that cut its search short.
 TPisteEssai PisteEssai(const std::string& nom) {
     for (const TPisteEssai& t : PistesPetites())
@@ -504,8 +511,7 @@ TPisteEssai PisteEssai(const std::string& nom) {
 TEST(Solveur, LimitesDeMemoireEtDEtats) {
     const TSolveur s(PisteEssai("checkpoints dans le desordre").Circuit(), 2);
     const TEtatVoiture depart = s.Carte().EtatDepart(1);
-    TOptionsSolveur o;
-    o.Duree = std::chrono::seconds(60);
+    TOptionsSolveur o = UneMinute();
     const TResultatSolveur complet = s.Resoudre(depart, o);
     ASSERT_TRUE(complet.Prouve);
     EXPECT_FALSE(complet.MemoirePleine);
@@ -543,8 +549,7 @@ TEST(Solveur, LimitesDeMemoireEtDEtats) {
 TEST(Solveur, BudgetsDeMemoireTenusQuelQueSoitLeNombreDeFils) {
     const TSolveur s(PisteEssai("checkpoints dans le desordre").Circuit(), 2);
     const TEtatVoiture depart = s.Carte().EtatDepart(1);
-    TOptionsSolveur o;
-    o.Duree = std::chrono::seconds(60);
+    TOptionsSolveur o = UneMinute();
     const TResultatSolveur complet = s.Resoudre(depart, o);
     ASSERT_TRUE(complet.Prouve);
     int pleines = 0;
