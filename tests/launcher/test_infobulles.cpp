@@ -31,6 +31,13 @@ namespace {
 constexpr int Patience = 30000;
 
 // Rests the pointer on the entry `fichier` of the launcher's list.
+// The launcher shown, its tooltips' reads given all the patience a loaded machine needs.
+bool Montrer(TCourseDemarreur& d) {
+    d.Infobulles().Delai = std::chrono::milliseconds(Patience);
+    d.show();
+    return QTest::qWaitForWindowExposed(&d);
+}
+
 void Survoler(TCourseDemarreur& d, const QString& fichier) {
     const QList<QListWidgetItem*> entrees = d.Circuits->findItems(fichier, Qt::MatchExactly);
     QVERIFY(!entrees.isEmpty());
@@ -99,9 +106,7 @@ class TestInfobulles : public QObject {
     void nomDeQuatreMegaOctetsCoupe() {
         EcrirePiste(Dossier(), "long.pcr", std::string(4'000'000, 'x') + "é");
         TCourseDemarreur d;
-        d.Infobulles().Delai = std::chrono::milliseconds(Patience);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(Montrer(d));
         TCompteurBoucle boucle;
         Survoler(d, "long.pcr");
         QVERIFY(QToolTip::isVisible());
@@ -122,9 +127,7 @@ class TestInfobulles : public QObject {
         QVERIFY(QFile::remove(Dossier().filePath("fond.bmp")));
         QCOMPARE(::mkfifo(Dossier().filePath("fond.bmp").toLocal8Bit().constData(), 0600), 0);
         TCourseDemarreur d;
-        d.Infobulles().Delai = std::chrono::milliseconds(Patience);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(Montrer(d));
         TCompteurBoucle boucle;
         Survoler(d, "p.pcr");
         QCOMPARE(QToolTip::text(), QStringLiteral("…"));
@@ -202,9 +205,7 @@ class TestInfobulles : public QObject {
         QFETCH(QString, fiche);
         QDir::setCurrent(QStringLiteral(DOSSIER_PISTES));
         TCourseDemarreur d;
-        d.Infobulles().Delai = std::chrono::milliseconds(Patience);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(Montrer(d));
         Survoler(d, fichier);
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text() != QStringLiteral("…"), Patience);
         const QString texte = QToolTip::text();
