@@ -15,6 +15,8 @@ trap 'rm -rf "$travail"' EXIT
 # capture STAGE SECONDS WINDOW OUT: the window named in fenetres.txt, cut out of the screen.
 capture() {
   rm -f "$travail"/*
+  # The tooltip of a bundled track: its grade and par.
+  if [ "$1" = fiche ]; then cp "$racine"/tracks/ovale.* "$racine"/tracks/ovale_* "$travail"/; fi
   "$snap" "$travail/ecran.png" "$2" "$racine/build/tools/virolac-captures-editeur" "$1" \
     "$travail" >/dev/null 2>&1
   read -r _ x y l h < <(grep "^$3 " "$travail/fenetres.txt")
@@ -24,6 +26,7 @@ capture() {
 
 capture lanceur 3 lanceur lanceur.png
 capture joueurs 3 joueurs joueurs.png
+capture fiche 6 infobulle lanceur-fiche.png
 capture terrains 4 editeur editeur-terrains.png
 capture dessin 4 editeur editeur.png
 # The check's lap search takes up to 10 s.

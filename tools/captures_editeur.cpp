@@ -2,12 +2,13 @@
 // at one stage, so that scripts/captures.sh can photograph the real windows for the docs.
 // usage: virolac-captures-editeur ETAPE DOSSIER
 //   ETAPE: "lanceur" (the launcher alone), "joueurs" (the players' dialog, three players
-//   named and driven), "terrains" (the ring being zoned, the terrain list open), "dessin"
-//   (the ring drawn, zoned, its checkpoints and starts), "contournement" (a checkpoint a car
-//   can go around, its finding and the ring on the drawing), "verification" (the track
-//   saved in DOSSIER and its check shown once over), "essai" (the trial race's dialog of
-//   "Essayer"), "course" (the race it opens, a few moves played), "infobulle" (the launcher's
-//   tooltip on the new track). The windows' places go to DOSSIER/fenetres.txt as "name x y w h".
+//   named and driven), "fiche" (the tooltip of the first track of DOSSIER), "terrains" (the ring
+//   being zoned, the terrain list open), "dessin" (the ring drawn, zoned, its checkpoints and
+//   starts), "contournement" (a checkpoint a car can go around, its finding and the ring on the
+//   drawing), "verification" (the track saved in DOSSIER and its check shown once over), "essai"
+//   (the trial race's dialog of "Essayer"), "course" (the race it opens, a few moves played),
+//   "infobulle" (the launcher's tooltip on the new track). The windows' places go to
+//   DOSSIER/fenetres.txt as "name x y w h".
 #include "BoiteMessage.h"
 #include "BoiteMessageQt.h"
 #include "Course.h"
@@ -51,16 +52,41 @@ void Noter(const QString& dossier, const QString& nom, const QWidget& w) {
 
 } // namespace
 
+// The tooltip of a listed track, once the launcher is the active window (a tooltip closes at
+// any change of the active window or of the focus) and its text is read: its place, with the
+// launcher's, goes to fenetres.txt as "infobulle".
+void Survoler(TCourseDemarreur& lanceur, QListWidgetItem* piste, const QString& dossier) {
+    lanceur.raise();
+    lanceur.activateWindow();
+    QTest::qWait(500);
+    const QPoint centre = lanceur.Circuits->visualItemRect(piste).center();
+    QTest::mouseMove(lanceur.Circuits->viewport(), centre);
+    QHelpEvent aide(QEvent::ToolTip, centre, lanceur.Circuits->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(lanceur.Circuits->viewport(), &aide);
+    // "…" first, then the text read off the window's thread.
+    QTest::qWait(1500);
+    QApplication::sendEvent(lanceur.Circuits->viewport(), &aide);
+    QTest::qWait(500);
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) {
+            const QRect r = lanceur.frameGeometry().united(w->frameGeometry());
+            QFile f(dossier + "/fenetres.txt");
+            if (f.open(QIODevice::Append | QIODevice::Text))
+                QTextStream(&f) << "infobulle " << r.x() << ' ' << r.y() << ' ' << r.width() << ' '
+                                << r.height() << '\n';
+        }
+}
+
 int main(int argc, char** argv) {
     PreparerSignauxEcriture();
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fputs(
-            "usage : virolac-captures-editeur "
-            "lanceur|joueurs|terrains|dessin|contournement|verification|essai|course|infobulle "
-            "DOSSIER\n",
-            stderr);
+        std::fputs("usage : virolac-captures-editeur "
+                   "lanceur|joueurs|fiche|terrains|dessin|contournement|verification|essai|course|"
+                   "infobulle "
+                   "DOSSIER\n",
+                   stderr);
         return 2;
     }
     const QString etape = QString::fromLocal8Bit(argv[1]);
@@ -80,6 +106,11 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, [&] {
         if (etape == "lanceur") {
             Noter(dossier, "lanceur", lanceur);
+            return;
+        }
+        if (etape == "fiche") {
+            // A bundled track that scripts/captures.sh put in the folder: its grade and par.
+            Survoler(lanceur, lanceur.Circuits->item(0), dossier);
             return;
         }
         if (etape == "joueurs") {
@@ -136,26 +167,7 @@ int main(int argc, char** argv) {
         Noter(dossier, "verification", *resultat);
         if (etape == "verification") return;
         if (etape == "infobulle") {
-            // The tooltip of the track just listed, once the launcher is the active window:
-            // a tooltip closes at any change of the active window or of the focus.
-            lanceur.raise();
-            lanceur.activateWindow();
-            QTest::qWait(500);
-            QListWidgetItem* piste = lanceur.Circuits->currentItem();
-            const QPoint centre = lanceur.Circuits->visualItemRect(piste).center();
-            QTest::mouseMove(lanceur.Circuits->viewport(), centre);
-            QHelpEvent aide(QEvent::ToolTip, centre,
-                            lanceur.Circuits->viewport()->mapToGlobal(centre));
-            QApplication::sendEvent(lanceur.Circuits->viewport(), &aide);
-            QTest::qWait(500);
-            for (QWidget* w : QApplication::allWidgets())
-                if (w->inherits("QTipLabel") && w->isVisible()) {
-                    const QRect r = lanceur.frameGeometry().united(w->frameGeometry());
-                    QFile f(dossier + "/fenetres.txt");
-                    if (f.open(QIODevice::Append | QIODevice::Text))
-                        QTextStream(&f) << "infobulle " << r.x() << ' ' << r.y() << ' ' << r.width()
-                                        << ' ' << r.height() << '\n';
-                }
+            Survoler(lanceur, lanceur.Circuits->currentItem(), dossier);
             return;
         }
         QTest::mouseClick(resultat->ButtonEssayer, Qt::LeftButton);
