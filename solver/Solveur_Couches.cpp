@@ -455,8 +455,8 @@ TResultatSolveur TRecherche::Executer() {
         r.Impossible = true;
         return fin();
     }
-    prouve_ = h0_;
-    r.BorneInferieure = std::min(h0_, limite_);
+    prouve_ = std::max(h0_, options_.SeuilDepart);
+    r.BorneInferieure = std::min(prouve_, limite_);
     if (!codage_.Valide()) return fin();
     for (int k = 0; k < filsMax_; ++k)
         contextes_.push_back(std::make_unique<TContexte>());
@@ -465,7 +465,10 @@ TResultatSolveur TRecherche::Executer() {
     // line proves that none is that short. Below a known line, one pass just shorter than it
     // settles everything. Without one, thresholds grow from the bound, each the least that the
     // last pass cut off.
-    for (int seuil = limite_ < Infini ? std::max(h0_, limite_ - 1) : h0_;;) {
+    // Climbing, each pass proves one more move, kept by the caller.
+    for (int seuil = limite_ < Infini && !options_.Gravir ? std::max(prouve_, limite_ - 1)
+                                                          : prouve_;
+         ;) {
         if (seuil >= limite_) {
             // No line shorter than the one known.
             r.Prouve = true;
@@ -496,6 +499,14 @@ TResultatSolveur TRecherche::Executer() {
         prouve_ = seuil + 1;
         r.BorneInferieure = std::min(limite_, prouve_);
         seuil = std::max(seuil + 1, elague);
+        if (options_.ApresPasse) {
+            TPasseProuvee passe;
+            passe.Borne = r.BorneInferieure;
+            passe.Etats = EtatsStockes();
+            passe.Octets = octetsMax_;
+            passe.Secondes = std::chrono::duration<double>(Horloge::now() - debut_).count();
+            options_.ApresPasse(passe);
+        }
     }
 }
 

@@ -10,7 +10,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// What a pass that ended without a line proved, and what the search held by then.
+struct TPasseProuvee {
+    int Borne = 0;          // every line needs at least this many moves
+    std::size_t Etats = 0;  // states stored by that pass
+    std::size_t Octets = 0; // the most memory held so far
+    double Secondes = 0.0;  // since the search began
+};
 
 struct TOptionsSolveur {
     std::chrono::duration<double> Duree{10.0};      // the search stops after this long
@@ -23,6 +32,14 @@ struct TOptionsSolveur {
                                                     // not depend on it, only the time taken
     bool Cellules = false; // also bound by the coarse race (TBorneCellules), built within the
                            // time on a track where it is sound and small, then kept
+    // A bound proved before (by an earlier search of the same state): no line is shorter,
+    // and the passes begin there.
+    int SeuilDepart = 0;
+    // Even below a known line, one pass a threshold from the bound up, each a step kept
+    // (ApresPasse), instead of a single pass just below the line.
+    bool Gravir = false;
+    // Called after each pass that ended without a line, from the thread that runs the search.
+    std::function<void(const TPasseProuvee&)> ApresPasse;
 };
 
 struct TResultatSolveur {

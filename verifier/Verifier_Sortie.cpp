@@ -6,6 +6,7 @@
 #include "ImageEcriture.h"
 #include "SortiesCommande.h"
 #include "Texte.h"
+#include "Verifier_Preuve.h"
 #include "Verifier_Trace.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <signal.h>
 #include <sstream>
 
 const char* NomGravite(TGravite gravite) {
@@ -63,16 +65,48 @@ std::string Echapper(const std::string& s) {
 // The search's memory, in MiB: about what a machine gives one program by default.
 constexpr long long MemoireParDefaut = 1024, MemoireMin = 16, MemoireMax = 1 << 20;
 
+// Ctrl+C during a proof: the search stops at once and keeps what it proved. Temporary files
+// are removed as the proof's save ends, not by the signal.
+std::atomic<bool> arretPreuve{false};
+extern "C" void ArreterPreuve(int) {
+    arretPreuve = true;
+}
+
+int Prouver(const std::string& fichier, TOptionsPreuve options, std::ostream& sortie,
+            std::ostream& erreurs) {
+    struct sigaction action {
+    }, avant{};
+    action.sa_handler = ArreterPreuve;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &avant);
+    arretPreuve = false;
+    options.Arret = &arretPreuve;
+    int code = 2;
+    try {
+        code = ProuverPar(fichier, options, sortie, erreurs);
+    } catch (...) {
+        ::sigaction(SIGINT, &avant, nullptr);
+        throw;
+    }
+    ::sigaction(SIGINT, &avant, nullptr);
+    return code;
+}
+
 const char* Usage =
     "usage : virolac-verifier [--json] [--detail] [--temps N] [--memoire N] [--tous-departs] "
     "[--trace IMAGE.png] FICHIER...\n"
+    "       virolac-verifier --preuve [--memoire N] [--dossier DOSSIER] FICHIER\n"
     "  --json           les constats en tableau JSON (avec les clics du tour idéal)\n"
     "  --detail         une note par couleur de la carte des zones\n"
     "  --temps N        durée maximale de la recherche d'un tour, en secondes (10 par défaut, "
     "0 : pas de recherche)\n"
     "  --memoire N      mémoire que la recherche peut prendre, en Mio (1024 par défaut)\n"
     "  --tous-departs   le par depuis chacun des huit départs (une recherche par départ)\n"
-    "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n";
+    "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n"
+    "  --preuve         prouve le par du départ 1 sans limite de temps, dans la mémoire donnée\n"
+    "                   (trois quarts de celle de la machine par défaut) ; Ctrl+C l'arrête\n"
+    "  --dossier D      où la preuve garde ce qu'elle a prouvé, pour la reprendre\n"
+    "                   (NOM.preuve dans le dossier courant par défaut)\n";
 
 } // namespace
 
@@ -136,8 +170,8 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
                          std::ostream& erreurs) {
     TOptionsVerification options;
     options.Recherche.OctetsMax = std::size_t{MemoireParDefaut} << 20;
-    bool json = false;
-    std::string trace;
+    bool json = false, preuve = false;
+    std::string trace, dossier;
     std::vector<std::string> fichiers;
     std::set<std::string> donnees; // the options seen so far
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -186,6 +220,14 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
                 return 2;
             }
             trace = arguments[++i];
+        } else if (a == "--preuve") {
+            preuve = true;
+        } else if (a == "--dossier") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                erreurs << "virolac-verifier : --dossier attend le nom d'un dossier\n" << Usage;
+                return 2;
+            }
+            dossier = arguments[++i];
         } else if (a == "--aide" || a == "--help" || a == "-h") {
             sortie << Usage;
             return 0;
@@ -204,6 +246,26 @@ int ExecuterVerificateur(const std::vector<std::string>& arguments, std::ostream
     if (fichiers.empty()) {
         erreurs << Usage;
         return 2;
+    }
+    if (!dossier.empty() && !preuve) {
+        erreurs << "virolac-verifier : --dossier ne vaut qu'avec --preuve\n" << Usage;
+        return 2;
+    }
+    if (preuve) {
+        for (const char* autre : {"--json", "--detail", "--temps", "--tous-departs", "--trace"})
+            if (donnees.count(autre)) {
+                erreurs << "virolac-verifier : --preuve ne va pas avec " << autre << '\n' << Usage;
+                return 2;
+            }
+        if (fichiers.size() != 1) {
+            erreurs << "virolac-verifier : --preuve ne vaut que pour un seul fichier\n" << Usage;
+            return 2;
+        }
+        TOptionsPreuve o;
+        o.OctetsMax =
+            donnees.count("--memoire") ? options.Recherche.OctetsMax : MemoirePreuveParDefaut();
+        o.Dossier = dossier;
+        return Prouver(fichiers.front(), o, sortie, erreurs);
     }
     if (!trace.empty() && fichiers.size() != 1) {
         erreurs << "virolac-verifier : --trace ne vaut que pour un seul fichier\n" << Usage;

@@ -1,0 +1,403 @@
+// The proof command: the file of a proof, its progress lines, its passes kept as they end.
+#include "Verifier_Preuve.h"
+
+#include "Course_PisteLue.h"
+#include "EcritureSure.h"
+#include "Fichiers.h"
+#include "Solveur.h"
+#include "Texte.h"
+#include "VerifierCircuit.h"
+#include "Verifier_Etat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+constexpr const char* EntetePreuve = "preuve virolac 1";
+
+bool Entier(std::string_view v, long long& n) {
+    const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc{} && fin == v.data() + v.size();
+}
+
+bool Hexadecimal64(const std::string& v) {
+    return v.size() == 64 && std::all_of(v.begin(), v.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string Mio(std::size_t octets) {
+    return std::to_string((octets + (std::size_t{1} << 19)) >> 20) + " Mio";
+}
+
+// What the passes of this run showed, for the estimate of what remains.
+struct TPasseVue {
+    int Borne;
+    std::size_t Etats, Octets;
+    double Secondes;
+};
+
+// "reste : ~3 passes, ~2 h, ~9000 Mio": the last growth of states between two passes,
+// assumed to hold for every pass left.
+std::string Estimation(const std::vector<TPasseVue>& passes, std::size_t ligne,
+                       std::size_t octetsMax) {
+    if (ligne == 0) return "reste : inconnu (aucun tour connu)";
+    const TPasseVue& d = passes.back();
+    const int restantes = static_cast<int>(ligne) - d.Borne;
+    if (restantes <= 0) return "reste : rien";
+    std::string s = "reste : " + std::to_string(restantes) + " passe(s)";
+    if (passes.size() < 2 || passes[passes.size() - 2].Etats == 0) return s;
+    const TPasseVue& a = passes[passes.size() - 2];
+    const double q = std::max(1.0, static_cast<double>(d.Etats) / static_cast<double>(a.Etats));
+    double temps = 0, terme = d.Secondes - a.Secondes;
+    for (int k = 0; k < restantes && temps < 1e9; ++k)
+        temps += terme *= q;
+    const double octets = static_cast<double>(d.Octets) * std::pow(q, restantes);
+    s += ", environ ";
+    if (temps < 3600)
+        s += DureePreuve(temps);
+    else if (temps < 1000 * 3600.0)
+        s += std::to_string(std::lround(temps / 3600)) + " h";
+    else
+        s += "plus de 1000 h";
+    s += octets < 1e15 ? " et " + Mio(static_cast<std::size_t>(octets)) : " et plus d'un Pio";
+    if (octets > static_cast<double>(octetsMax))
+        s += " (plus que le budget de " + Mio(octetsMax) + ")";
+    return s;
+}
+
+// The progress line printed every few seconds while a pass runs.
+class TVeilleur {
+  public:
+    TVeilleur(std::ostream& erreurs, std::chrono::duration<double> intervalle,
+              const std::atomic<bool>* arretExterne, std::atomic<bool>& arret, double avant)
+        : erreurs_(erreurs), intervalle_(intervalle), externe_(arretExterne), arret_(arret),
+          avant_(avant), debut_(Horloge::now()), passeDebut_(debut_) {
+        fil_ = std::thread([this] { Veiller(); });
+    }
+    ~TVeilleur() {
+        {
+            std::lock_guard<std::mutex> verrou(mutex_);
+            fini_ = true;
+        }
+        condition_.notify_all();
+        fil_.join();
+    }
+    TVeilleur(const TVeilleur&) = delete;
+    TVeilleur& operator=(const TVeilleur&) = delete;
+    // A line of the main thread, never cut by one of the watcher's.
+    void Ecrire(const std::string& ligne) {
+        std::lock_guard<std::mutex> verrou(mutex_);
+        erreurs_ << ligne << '\n' << std::flush;
+        passeDebut_ = dernier_ = Horloge::now();
+    }
+    void Borne(int borne) {
+        std::lock_guard<std::mutex> verrou(mutex_);
+        borne_ = borne;
+    }
+
+  private:
+    void Veiller() {
+        std::unique_lock<std::mutex> verrou(mutex_);
+        dernier_ = debut_;
+        while (!fini_) {
+            condition_.wait_for(verrou, std::chrono::milliseconds(100));
+            if (externe_ && externe_->load()) arret_ = true;
+            const auto maintenant = Horloge::now();
+            if (fini_ || maintenant - dernier_ < intervalle_) continue;
+            dernier_ = maintenant;
+            erreurs_ << "preuve : passe de " << borne_ << " coups en cours depuis "
+                     << DureePreuve(std::chrono::duration<double>(maintenant - passeDebut_).count())
+                     << ", au moins " << borne_ << " coups prouvés, "
+                     << DureePreuve(avant_ +
+                                    std::chrono::duration<double>(maintenant - debut_).count())
+                     << " en tout\n"
+                     << std::flush;
+        }
+    }
+
+    std::ostream& erreurs_;
+    std::chrono::duration<double> intervalle_;
+    const std::atomic<bool>* externe_;
+    std::atomic<bool>& arret_;
+    const double avant_;
+    const Horloge::time_point debut_;
+    Horloge::time_point passeDebut_, dernier_;
+    int borne_ = 0;
+    bool fini_ = false;
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    std::thread fil_;
+};
+
+} // namespace
+
+std::string TextePreuve(const TFichierPreuve& p) {
+    std::ostringstream s;
+    s << EntetePreuve << '\n'
+      << "piste " << p.Piste << '\n'
+      << "zones " << p.Zones << '\n'
+      << "depart " << p.Depart << '\n'
+      << "borne " << p.Borne << '\n'
+      << "ligne";
+    for (const TPoint& c : p.Clics)
+        s << ' ' << c.X << ',' << c.Y;
+    char secondes[32];
+    std::snprintf(secondes, sizeof secondes, "%.1f", p.Secondes);
+    s << '\n' << "etats " << p.Etats << '\n' << "secondes " << secondes << '\n';
+    return s.str();
+}
+
+std::optional<TFichierPreuve> LirePreuve(const std::string& texte, std::string& erreur) {
+    std::vector<std::string> lignes;
+    std::istringstream flux(texte);
+    for (std::string l; std::getline(flux, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lignes.push_back(l);
+    }
+    const char* cles[] = {"", "piste", "zones", "depart", "borne", "ligne", "etats", "secondes"};
+    const auto faute = [&](std::size_t n, const std::string& pourquoi) {
+        erreur = "ligne " + std::to_string(n + 1) + " : " + pourquoi;
+        return std::nullopt;
+    };
+    if (lignes.empty() || lignes[0] != EntetePreuve)
+        return faute(0, std::string("« ") + EntetePreuve + " » attendu");
+    if (lignes.size() > std::size(cles)) return faute(std::size(cles), "ligne de trop");
+    TFichierPreuve p;
+    for (std::size_t n = 1; n < std::size(cles); ++n) {
+        if (n >= lignes.size()) return faute(n, "le fichier s'arrête avant sa fin");
+        const std::string& l = lignes[n];
+        const std::string cle = cles[n];
+        if (l.rfind(cle, 0) != 0 || (l.size() > cle.size() && l[cle.size()] != ' '))
+            return faute(n, "« " + cle + " » attendu");
+        const std::string v = l.size() > cle.size() ? l.substr(cle.size() + 1) : "";
+        long long k = 0;
+        if (cle == "piste" || cle == "zones") {
+            if (!Hexadecimal64(v))
+                return faute(n, "empreinte SHA-256 attendue (64 chiffres hexadécimaux)");
+            (cle == "piste" ? p.Piste : p.Zones) = v;
+        } else if (cle == "depart") {
+            if (!Entier(v, k) || k < 1 || k > 8) return faute(n, "départ de 1 à 8 attendu");
+            p.Depart = static_cast<int>(k);
+        } else if (cle == "borne") {
+            if (!Entier(v, k) || k < 0 || k > 100000) return faute(n, "nombre de coups attendu");
+            p.Borne = static_cast<int>(k);
+        } else if (cle == "ligne") {
+            std::istringstream clics(v);
+            for (std::string c; clics >> c;) {
+                const auto virgule = c.find(',');
+                long long x = 0, y = 0;
+                if (virgule == std::string::npos || !Entier(c.substr(0, virgule), x) ||
+                    !Entier(c.substr(virgule + 1), y) || x < -100000 || x > 100000 || y < -100000 ||
+                    y > 100000 || p.Clics.size() >= 100000)
+                    return faute(n,
+                                 "clic « " + TexteDepuisOctets(c) + " » illisible (x,y attendu)");
+                p.Clics.push_back({static_cast<int>(x), static_cast<int>(y)});
+            }
+        } else if (cle == "etats") {
+            if (!Entier(v, k) || k < 0) return faute(n, "nombre d'états attendu");
+            p.Etats = static_cast<std::size_t>(k);
+        } else {
+            double s = -1;
+            const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (ec != std::errc{} || fin != v.data() + v.size() || !(s >= 0) || !std::isfinite(s))
+                return faute(n, "nombre de secondes attendu");
+            p.Secondes = s;
+        }
+    }
+    if (!p.Clics.empty() && p.Borne > static_cast<int>(p.Clics.size()))
+        return faute(4, "borne au-delà du tour connu");
+    return p;
+}
+
+std::size_t MemoirePreuveParDefaut() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), taille = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || taille <= 0) return std::size_t{1} << 30;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(taille) / 4 * 3;
+}
+
+std::string DureePreuve(double secondes) {
+    if (secondes < 59.95) return Decimal(secondes) + " s";
+    return std::to_string(std::lround(secondes / 60)) + " min";
+}
+
+int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::ostream& sortie,
+               std::ostream& erreurs) {
+    const std::string nom = "virolac-verifier : ";
+    TOptionsVerification ov;
+    ov.ChercherTour = false;
+    const TRapportCircuit rapport = VerifierCircuit(fichier, ov);
+    const TRenseignementCircuit& circuit = rapport.Circuit;
+    if (rapport.Illisible || rapport.Nombre(TGravite::Erreur) > 0 || !circuit.Zones ||
+        circuit.Zones->Vide()) {
+        erreurs << nom << TexteDepuisOctets(fichier)
+                << " : la piste a des erreurs, sa preuve n'est pas cherchée (virolac-verifier "
+                << TexteDepuisOctets(fichier) << " les montre)\n";
+        return 2;
+    }
+    TFichierPreuve preuve;
+    try {
+        const TEmpreintePiste empreinte = EmpreintePiste(fichier);
+        preuve.Piste = empreinte.Sha256;
+        preuve.Zones = empreinte.Zones.Sha256;
+    } catch (const std::exception& e) {
+        erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
+        return 2;
+    }
+    const std::string dossier = !options.Dossier.empty()
+                                    ? options.Dossier
+                                    : std::filesystem::path(fichier).stem().string() + ".preuve";
+    const std::string chemin = (std::filesystem::path(dossier) / NomFichierPreuve).string();
+    const std::string lisible = TexteDepuisOctets(chemin);
+    const TSolveur solveur(circuit, 1);
+    const TEtatVoiture depart = solveur.Carte().EtatDepart(preuve.Depart);
+
+    // A proof begun before, of this very track and slot: it goes on from there.
+    bool reprise = false;
+    std::string contenu;
+    const TResultatLecture lu = LireFichierBinaire(chemin, contenu, TailleMaxPreuve);
+    if (lu == TResultatLecture::Lu) {
+        std::string erreur;
+        const std::optional<TFichierPreuve> avant = LirePreuve(contenu, erreur);
+        if (!avant) {
+            erreurs << nom << lisible << ", " << erreur
+                    << " : ce fichier de preuve est abîmé, il n'est ni lu ni remplacé\n";
+            return 2;
+        }
+        if (avant->Piste != preuve.Piste || avant->Zones != preuve.Zones ||
+            avant->Depart != preuve.Depart) {
+            erreurs << nom << lisible
+                    << " est la preuve d'une autre piste (ou de cette piste avant qu'elle ne "
+                       "change) : il n'est pas remplacé ; donnez un autre dossier (--dossier)\n";
+            return 2;
+        }
+        if (!avant->Clics.empty() && !solveur.LigneValide(depart, avant->Clics)) {
+            erreurs << nom << lisible << ", ligne 6 : ce tour n'est pas valide sur la piste : "
+                    << "ce fichier de preuve est abîmé, il n'est ni lu ni remplacé\n";
+            return 2;
+        }
+        preuve = *avant;
+        reprise = true;
+    } else if (lu != TResultatLecture::Introuvable) {
+        erreurs << nom << lisible << " : "
+                << TexteDepuisOctets(RaisonLecture(chemin, lu, TailleMaxPreuve)) << '\n';
+        return 2;
+    }
+
+    std::atomic<bool> arret{false};
+    const auto debut = Horloge::now();
+    const double avant = preuve.Secondes;
+    const auto ecrire = [&] {
+        preuve.Secondes = avant + std::chrono::duration<double>(Horloge::now() - debut).count();
+        std::error_code ec;
+        std::filesystem::create_directories(dossier, ec);
+        EcrireFichierSur(chemin, TextePreuve(preuve));
+    };
+    if (reprise) {
+        erreurs << "preuve reprise de " << lisible << " : au moins " << preuve.Borne
+                << " coups prouvés";
+        if (!preuve.Clics.empty()) erreurs << ", tour connu de " << preuve.Clics.size() << " coups";
+        erreurs << ", " << DureePreuve(preuve.Secondes) << " déjà passées\n" << std::flush;
+    } else {
+        // A good lap first: the passes then know where they end.
+        preuve.Clics =
+            solveur.LigneRapide(depart, 4096, options.DureeTour, options.Arret, 0, 0, options.Fils);
+        preuve.Borne =
+            std::max(0, std::min(solveur.Borne(depart),
+                                 preuve.Clics.empty() ? std::numeric_limits<int>::max()
+                                                      : static_cast<int>(preuve.Clics.size())));
+        try {
+            ecrire();
+        } catch (const std::exception& e) {
+            erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
+            return 2;
+        }
+        erreurs << "preuve dans " << lisible << " : au moins " << preuve.Borne << " coups";
+        if (!preuve.Clics.empty()) erreurs << ", tour connu de " << preuve.Clics.size() << " coups";
+        erreurs << ", mémoire " << Mio(options.OctetsMax) << '\n' << std::flush;
+    }
+
+    std::vector<TPasseVue> passes;
+    bool echecEcriture = false;
+    TResultatSolveur r;
+    {
+        TVeilleur veilleur(erreurs, options.Intervalle, options.Arret, arret, avant);
+        veilleur.Borne(preuve.Borne);
+        TOptionsSolveur o;
+        o.Duree = std::chrono::duration<double>(1e9); // no time bound
+        o.EtatsMax = std::numeric_limits<std::size_t>::max();
+        o.OctetsMax = options.OctetsMax;
+        o.Arret = &arret;
+        o.Fils = options.Fils;
+        o.Cellules = true;
+        o.LigneConnue = preuve.Clics;
+        o.SeuilDepart = preuve.Borne;
+        o.Gravir = true;
+        o.ApresPasse = [&](const TPasseProuvee& p) {
+            preuve.Borne = std::max(preuve.Borne, p.Borne);
+            preuve.Etats = p.Etats;
+            try {
+                ecrire();
+            } catch (const std::exception& e) {
+                veilleur.Ecrire(nom + TexteDepuisOctets(e.what()));
+                echecEcriture = true;
+                arret = true;
+                return;
+            }
+            passes.push_back({preuve.Borne, p.Etats, p.Octets, p.Secondes});
+            veilleur.Borne(preuve.Borne);
+            veilleur.Ecrire("preuve : au moins " + std::to_string(preuve.Borne) +
+                            " coups prouvés, " + std::to_string(p.Etats) + " états, " +
+                            Mio(p.Octets) + ", " + DureePreuve(preuve.Secondes) + " ; " +
+                            Estimation(passes, preuve.Clics.size(), options.OctetsMax));
+            if (options.ApresPasse) options.ApresPasse(preuve);
+            if (options.Arret && options.Arret->load()) arret = true;
+        };
+        r = solveur.Resoudre(depart, o);
+    }
+    if (echecEcriture) return 2;
+    const bool interrompu = r.Interrompu || (options.Arret && options.Arret->load());
+    if (r.Trouve && r.Prouve && RejouerTour(circuit, r.Clics, preuve.Depart)) {
+        preuve.Borne = static_cast<int>(r.Clics.size());
+        preuve.Clics = r.Clics;
+        try {
+            ecrire();
+        } catch (const std::exception& e) {
+            erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
+        }
+        sortie << TexteDepuisOctets(fichier) << " : par : " << r.Clics.size()
+               << " coups (optimal, prouvé en " << DureePreuve(preuve.Secondes) << ")\n"
+               << std::flush;
+        return 0;
+    }
+    if (r.Impossible && !interrompu) {
+        sortie << TexteDepuisOctets(fichier)
+               << " : aucun tour possible depuis le départ 1 : tous les coups ont été essayés\n"
+               << std::flush;
+        return 0;
+    }
+    const std::string pourquoi = interrompu        ? "interrompue"
+                                 : r.MemoirePleine ? "mémoire épuisée : " + Mio(options.OctetsMax)
+                                                   : "arrêtée";
+    sortie << TexteDepuisOctets(fichier) << " : ";
+    if (!preuve.Clics.empty())
+        sortie << "par : " << preuve.Clics.size() << " coups, au moins " << preuve.Borne;
+    else
+        sortie << "aucun tour trouvé, au moins " << preuve.Borne << " coups";
+    sortie << " (" << pourquoi << ")\n" << std::flush;
+    if (interrompu)
+        erreurs << "preuve interrompue, gardée dans " << lisible
+                << " : la même commande la reprend là où elle en était\n";
+    return 1;
+}
