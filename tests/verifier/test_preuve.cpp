@@ -155,6 +155,26 @@ TEST(Preuve, InterrompueApresUnePassePuisReprise) {
             reprise.sortie.substr(reprise.sortie.find(" en ")));
 }
 
+// Within too little memory for its last pass: the bound of the passes it ended, and why.
+TEST(Preuve, MemoireEpuisee) {
+    TPisteVerifiee p = PisteAContourner();
+    const std::string f = p.Ecrire();
+    TOptionsPreuve o;
+    o.OctetsMax = std::size_t{12} << 20;
+    o.Fils = 2;
+    o.Dossier = p.Chemin("preuve");
+    o.DureeTour = std::chrono::milliseconds(200);
+    const TSorties s = Prouver(f, o);
+    ASSERT_EQ(s.code, 1) << s.erreurs << s.sortie;
+    EXPECT_NE(s.sortie.find(" (mémoire épuisée : 12 Mio)\n"), std::string::npos) << s.sortie;
+    std::string erreur;
+    const auto gardee = LirePreuve(Lire(p.Chemin("preuve/preuve.txt")), erreur);
+    ASSERT_TRUE(gardee) << erreur;
+    EXPECT_NE(s.sortie.find("au moins " + std::to_string(gardee->Borne) + " ("), std::string::npos)
+        << s.sortie;
+    EXPECT_LT(gardee->Borne, 9); // the par, proved with more memory
+}
+
 TEST(Preuve, FichierDUneAutrePisteOuAbimeJamaisRemplace) {
     TPisteVerifiee p;
     const std::string f = p.Ecrire();
