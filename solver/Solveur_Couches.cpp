@@ -612,6 +612,12 @@ TRecherche::TPasse TRecherche::Passe(int seuil, TResultatSolveur& r, int& profon
             c->Sortie.Vider(stock_);
         stock_.Liberer();
         octetsBase_ = OctetsBase();
+        if (options_.Progression) {
+            options_.Progression->Etats = EtatsStockes();
+            options_.Progression->Octets = octetsMax_.load();
+            options_.Progression->Seuil = seuil;
+            options_.Progression->Profondeur = g + 1;
+        }
         if (couches_.back().Etats.empty()) return TPasse::Epuisee;
         hCouche = hSuivante;
         if (EtatsStockes() > options_.EtatsMax) plein_ = true;

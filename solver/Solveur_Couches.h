@@ -21,6 +21,14 @@ struct TPasseProuvee {
     double Secondes = 0.0;  // since the search began
 };
 
+// What the pass running holds, updated after each layer, for another thread to show.
+struct TProgressionSolveur {
+    std::atomic<std::size_t> Etats{0};  // states stored by the pass running
+    std::atomic<std::size_t> Octets{0}; // the most memory held so far
+    std::atomic<int> Seuil{0};          // the pass's threshold
+    std::atomic<int> Profondeur{0};     // its last layer built
+};
+
 struct TOptionsSolveur {
     std::chrono::duration<double> Duree{10.0};      // the search stops after this long
     std::size_t EtatsMax = 40'000'000;              // and after this many states stored
@@ -40,6 +48,7 @@ struct TOptionsSolveur {
     bool Gravir = false;
     // Called after each pass that ended without a line, from the thread that runs the search.
     std::function<void(const TPasseProuvee&)> ApresPasse;
+    TProgressionSolveur* Progression = nullptr; // when set, kept up to date
 };
 
 struct TResultatSolveur {

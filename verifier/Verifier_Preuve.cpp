@@ -81,9 +81,11 @@ std::string Estimation(const std::vector<TPasseVue>& passes, std::size_t ligne,
 class TVeilleur {
   public:
     TVeilleur(std::ostream& erreurs, std::chrono::duration<double> intervalle,
-              const std::atomic<bool>* arretExterne, std::atomic<bool>& arret, double avant)
-        : erreurs_(erreurs), intervalle_(intervalle), externe_(arretExterne), arret_(arret),
-          avant_(avant), debut_(Horloge::now()), passeDebut_(debut_) {
+              const std::atomic<bool>* arretExterne, std::atomic<bool>& arret, double avant,
+              const TProgressionSolveur& progression)
+        : erreurs_(erreurs), progression_(progression), intervalle_(intervalle),
+          externe_(arretExterne), arret_(arret), avant_(avant), debut_(Horloge::now()),
+          passeDebut_(debut_) {
         fil_ = std::thread([this] { Veiller(); });
     }
     ~TVeilleur() {
@@ -117,9 +119,12 @@ class TVeilleur {
             const auto maintenant = Horloge::now();
             if (fini_ || maintenant - dernier_ < intervalle_) continue;
             dernier_ = maintenant;
-            erreurs_ << "preuve : passe de " << borne_ << " coups en cours depuis "
+            const int seuil = std::max(borne_, progression_.Seuil.load());
+            erreurs_ << "preuve : passe de " << seuil << " coups en cours depuis "
                      << DureePreuve(std::chrono::duration<double>(maintenant - passeDebut_).count())
-                     << ", au moins " << borne_ << " coups prouvés, "
+                     << " (couche " << progression_.Profondeur.load() << ", "
+                     << progression_.Etats.load() << " états, " << Mio(progression_.Octets.load())
+                     << "), au moins " << borne_ << " coups prouvés, "
                      << DureePreuve(avant_ +
                                     std::chrono::duration<double>(maintenant - debut_).count())
                      << " en tout\n"
@@ -128,6 +133,7 @@ class TVeilleur {
     }
 
     std::ostream& erreurs_;
+    const TProgressionSolveur& progression_;
     std::chrono::duration<double> intervalle_;
     const std::atomic<bool>* externe_;
     std::atomic<bool>& arret_;
@@ -331,8 +337,9 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     std::vector<TPasseVue> passes;
     bool echecEcriture = false;
     TResultatSolveur r;
+    TProgressionSolveur progression;
     {
-        TVeilleur veilleur(erreurs, options.Intervalle, options.Arret, arret, avant);
+        TVeilleur veilleur(erreurs, options.Intervalle, options.Arret, arret, avant, progression);
         veilleur.Borne(preuve.Borne);
         TOptionsSolveur o;
         o.Duree = std::chrono::duration<double>(1e9); // no time bound
@@ -344,6 +351,7 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         o.LigneConnue = preuve.Clics;
         o.SeuilDepart = preuve.Borne;
         o.Gravir = true;
+        o.Progression = &progression;
         o.ApresPasse = [&](const TPasseProuvee& p) {
             preuve.Borne = std::max(preuve.Borne, p.Borne);
             preuve.Etats = p.Etats;
