@@ -116,6 +116,8 @@ TEST(Preuve, InterrompueApresUnePassePuisReprise) {
     EXPECT_NE(complete.sortie.find("coups (optimal, prouvé en "), std::string::npos)
         << complete.sortie;
     EXPECT_NE(complete.erreurs.find("preuve dans "), std::string::npos) << complete.erreurs;
+    // A line after each pass ended without a lap.
+    EXPECT_NE(complete.erreurs.find("\npreuve : au moins "), std::string::npos) << complete.erreurs;
     std::string erreur;
     const auto prouvee = LirePreuve(Lire(p.Chemin("preuve/preuve.txt")), erreur);
     ASSERT_TRUE(prouvee) << erreur;
