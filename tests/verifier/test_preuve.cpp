@@ -103,14 +103,20 @@ TPisteVerifiee PisteAContourner() {
     return p;
 }
 
-TEST(Preuve, InterrompueApresUnePassePuisReprise) {
-    TPisteVerifiee p = PisteAContourner();
-    const std::string f = p.Ecrire();
+// A proof of that track on two threads within `mio` MiB, its file in "preuve".
+TOptionsPreuve OptionsEssai(const TPisteVerifiee& p, std::size_t mio) {
     TOptionsPreuve o;
-    o.OctetsMax = std::size_t{256} << 20;
+    o.OctetsMax = mio << 20;
     o.Fils = 2;
     o.Dossier = p.Chemin("preuve");
     o.DureeTour = std::chrono::milliseconds(200);
+    return o;
+}
+
+TEST(Preuve, InterrompueApresUnePassePuisReprise) {
+    TPisteVerifiee p = PisteAContourner();
+    const std::string f = p.Ecrire();
+    TOptionsPreuve o = OptionsEssai(p, 256);
     const TSorties complete = Prouver(f, o);
     ASSERT_EQ(complete.code, 0) << complete.erreurs << complete.sortie;
     EXPECT_NE(complete.sortie.find("coups (optimal, prouvé en "), std::string::npos)
@@ -161,11 +167,7 @@ TEST(Preuve, InterrompueApresUnePassePuisReprise) {
 TEST(Preuve, MemoireEpuisee) {
     TPisteVerifiee p = PisteAContourner();
     const std::string f = p.Ecrire();
-    TOptionsPreuve o;
-    o.OctetsMax = std::size_t{12} << 20;
-    o.Fils = 2;
-    o.Dossier = p.Chemin("preuve");
-    o.DureeTour = std::chrono::milliseconds(200);
+    TOptionsPreuve o = OptionsEssai(p, 12);
     const TSorties s = Prouver(f, o);
     ASSERT_EQ(s.code, 1) << s.erreurs << s.sortie;
     EXPECT_NE(s.sortie.find(" (mémoire épuisée : 12 Mio)\n"), std::string::npos) << s.sortie;
