@@ -152,15 +152,21 @@ TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
     // The coarse race's table takes at most half the time (cut short, it gives nothing);
     // the search has what is left.
     const auto debut = Horloge::now();
-    std::call_once(celluleUnique_, [&] {
-        cellules_ = std::make_unique<TBorneCellules>(
-            carte_, debut + std::chrono::duration_cast<Horloge::duration>(options.Duree / 2),
-            options.Arret);
-    });
+    const TBorneCellules* cellules =
+        Cellules(debut + std::chrono::duration_cast<Horloge::duration>(options.Duree / 2),
+                 options.Arret, options.EtatsCellules);
     TOptionsSolveur o = options;
     o.Duree -= Horloge::now() - debut;
     return RechercheEnCouches(carte_, *bornes_, tours_, depart, o,
-                              connue ? options.LigneConnue : aucune, cellules_.get());
+                              connue ? options.LigneConnue : aucune, cellules);
+}
+
+const TBorneCellules* TSolveur::Cellules(Horloge::time_point limite, const std::atomic<bool>* arret,
+                                         std::size_t etatsMax) const {
+    std::call_once(celluleUnique_, [&] {
+        cellules_ = std::make_unique<TBorneCellules>(carte_, limite, arret, etatsMax);
+    });
+    return cellules_->Valide() ? cellules_.get() : nullptr;
 }
 
 bool TSolveur::LigneValide(const TEtatVoiture& depart, const std::vector<TPoint>& clics) const {

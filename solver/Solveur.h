@@ -68,6 +68,11 @@ class TSolveur {
     // The road still to run (king steps along the fields), Infini when no lap can be made.
     int Distance(const TEtatVoiture& etat, int toursFaits = 0) const;
 
+    // The coarse race's table that searches with Cellules use, built now if it is not yet
+    // (by `limite`, with at most `etatsMax` coarse states); null where none could be built.
+    const TBorneCellules* Cellules(std::chrono::steady_clock::time_point limite,
+                                   const std::atomic<bool>* arret, std::size_t etatsMax) const;
+
     const TCarteSolveur& Carte() const { return carte_; }
     int Tours() const { return tours_; }
 

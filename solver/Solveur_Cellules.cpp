@@ -5,6 +5,7 @@
 // new ones its radius (or a stop) allows.
 #include "Solveur_Cellules.h"
 
+#include "Nombres.h"
 #include "Solveur_Bornes.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -21,7 +23,16 @@ constexpr std::uint8_t Aucun = 255;
 // board), checkpoints a lap, coarse states.
 constexpr int RayonMax = 40;
 constexpr int EtapesMax = 16;
-constexpr std::size_t EtatsMax = 4'000'000;
+constexpr int VitessesMax = 7; // speed effects (one bit each in a byte, after the identity)
+
+// A move's displacement once it has met a speed effect (the identity for none).
+struct TTransformation {
+    double Facteur = 1.0;
+    int DeriveX = 0, DeriveY = 0;
+    std::int64_t Appliquer(std::int64_t v, int derive) const {
+        return Facteur == 1.0 && derive == 0 ? v : ArrondiProduit(v, Facteur) + derive;
+    }
+};
 
 int DivEnBas(std::int64_t a, int b) {
     return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
@@ -35,7 +46,7 @@ int TBorneCellules::CelluleDeplacement(std::int64_t w) const {
 
 TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                                std::chrono::steady_clock::time_point limite,
-                               const std::atomic<bool>* arret) {
+                               const std::atomic<bool>* arret, std::size_t etatsMax) {
     const auto arreter = [&] {
         return (arret && arret->load(std::memory_order_relaxed)) ||
                std::chrono::steady_clock::now() > limite;
@@ -44,13 +55,23 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     const int n = carte.CheckpointsParTour();
     if (n < 1 || n > EtapesMax) return;
     int obstacles = 0, rayon = RayonBase;
-    for (const TEffet& e : carte.Effets()) {
+    // What a move makes of its displacement: kept (the first), or each speed effect's scale
+    // and shift; the colour of each speed effect, by its number among the effects.
+    std::vector<TTransformation> transformations{TTransformation{}};
+    std::vector<int> vitesseDeEffet(carte.Effets().size() + 1, 0);
+    for (std::size_t k = 0; k < carte.Effets().size(); ++k) {
+        const TEffet& e = carte.Effets()[k];
         if (e.Genre == geObstacle) ++obstacles;
-        if (e.Genre == geVitesse) return;
+        if (e.Genre == geVitesse) {
+            if (static_cast<int>(transformations.size()) > VitessesMax) return;
+            vitesseDeEffet[k + 1] = static_cast<int>(transformations.size());
+            transformations.push_back(TTransformation{e.Valeur3 / 100.0, e.Valeur1, e.Valeur2});
+        }
         if (e.Genre == geAdherence)
             rayon = std::max(rayon, TCarteSolveur::RayonAdherence(e.Valeur2 / 100.0));
     }
     if (obstacles > 1 || rayon > RayonMax) return;
+    const int nt = static_cast<int>(transformations.size());
     const auto genre = [&](int x, int y) {
         const std::uint16_t e = carte.Effet(x, y);
         return e ? carte.Effets()[e - 1].Genre : 0;
@@ -84,8 +105,15 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     // Displacements: as fast as a car accelerating by a radius a move over the region's
     // length; a faster state is outside the table (its bound is 0).
     const int etendue = std::max(x1 - x0, y1 - y0) + 1;
-    const int vitesse = std::min(
-        etendue, static_cast<int>(std::ceil(std::sqrt(2.0 * rayon * etendue))) + 2 * rayon);
+    int vitesse = std::min(etendue, static_cast<int>(std::ceil(std::sqrt(2.0 * rayon * etendue))) +
+                                        2 * rayon);
+    // A speed effect scales and shifts such a displacement: the table covers that too.
+    const int plaine = vitesse;
+    for (const TTransformation& t : transformations)
+        vitesse =
+            std::max(vitesse, std::min(std::max(L, H),
+                                       static_cast<int>(std::ceil(std::abs(t.Facteur) * plaine)) +
+                                           std::max(std::abs(t.DeriveX), std::abs(t.DeriveY)) + 1));
     k_ = (vitesse + CoteDeplacement - 1) / CoteDeplacement;
     nw_ = 2 * k_ + 1;
     etapes_ = n;
@@ -98,17 +126,17 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         nx_ = x1 / cote_ - cx0_ + 1, ny_ = y1 / cote_ - cy0_ + 1;
         etats = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_) *
                 static_cast<std::size_t>(nw_ * nw_) * static_cast<std::size_t>(n);
-        if (etats <= EtatsMax) break;
+        if (etats <= etatsMax) break;
     }
-    if (etats > EtatsMax) return;
+    if (etats > etatsMax || etats > std::numeric_limits<std::uint32_t>::max()) return;
 
     // Cells: holding a pixel of the region, where a car can stop (a pixel of the region next
-    // to an obstacle), and how many pixels of each checkpoint (summed over the cells above
-    // and to the left, for boxes).
+    // to an obstacle), and how many pixels of each checkpoint and, after them, of each speed
+    // effect (summed over the cells above and to the left, for boxes).
     const int nc = nx_ * ny_;
     std::vector<std::uint8_t> occupee(static_cast<std::size_t>(nc), 0), butee(occupee);
     std::vector<std::vector<int>> sommes(
-        static_cast<std::size_t>(n) + 1,
+        static_cast<std::size_t>(n + nt),
         std::vector<int>(static_cast<std::size_t>(nx_ + 1) * static_cast<std::size_t>(ny_ + 1), 0));
     const auto somme = [&](int k, int cx, int cy) -> int& {
         return sommes[static_cast<std::size_t>(k)]
@@ -130,12 +158,15 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                 const int k = carte.Effets()[e - 1].Valeur1;
                 if (k >= 1 && k <= n) ++somme(k, CelluleX(x) + 1, CelluleY(y) + 1);
             }
+            if (e && vitesseDeEffet[e])
+                ++somme(n + vitesseDeEffet[e], CelluleX(x) + 1, CelluleY(y) + 1);
         }
-    for (int k = 1; k <= n; ++k)
+    for (int k = 1; k < n + nt; ++k)
         for (int cy = 1; cy <= ny_; ++cy)
             for (int cx = 1; cx <= nx_; ++cx)
                 somme(k, cx, cy) +=
                     somme(k, cx - 1, cy) + somme(k, cx, cy - 1) - somme(k, cx - 1, cy - 1);
+    // Whether checkpoint k (or, from n + 1 on, speed effect k - n) has a pixel in the box.
     const auto checkpointDans = [&](int k, int ax, int ay, int bx, int by) {
         return somme(k, bx + 1, by + 1) - somme(k, ax, by + 1) - somme(k, bx + 1, ay) +
                    somme(k, ax, ay) >
@@ -220,8 +251,10 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
 
     // The stages a move between two cells may end at: the checkpoints that follow, while
     // each has a pixel within the box of the two cells (a move's samples stay in the box of
-    // its ends); n when the move may end the lap.
+    // its ends); n when the move may end the lap. And the displacements it may take: bit t
+    // for each transformation whose speed effect has a pixel in that box, bit 0 always.
     std::vector<std::uint8_t> etapesApres(static_cast<std::size_t>(nc) * cote * cote * n);
+    std::vector<std::uint8_t> vitessesApres(static_cast<std::size_t>(nc) * cote * cote, 1);
     const auto indiceFenetre = [&](int c, int ox, int oy) {
         return static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy);
     };
@@ -241,19 +274,24 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     etapesApres[indiceFenetre(c, ox, oy) * n + static_cast<std::size_t>(e)] =
                         static_cast<std::uint8_t>(fin);
                 }
+                for (int t = 1; t < nt; ++t)
+                    if (checkpointDans(n + t, ax, ay, bx, by))
+                        vitessesApres[indiceFenetre(c, ox, oy)] |=
+                            static_cast<std::uint8_t>(1 << t);
             }
     }
 
     // A move's displacement w' (the click less the car's position, or the stop point's)
     // puts the car at p + w', in one of the cells that the sum of the two cells spans; its
-    // next circle's centre is p' + w' clamped to the board. A coordinate at a time, for a
-    // cell and a displacement cell: the first and last cell reached, and the displacement
-    // cells after the clamp (the same cell where no clamp can happen).
+    // next circle's centre is p' + w' (or w' scaled and shifted by a speed effect met)
+    // clamped to the board. A coordinate at a time, for a transformation, a cell and a
+    // displacement cell: the first and last cell reached, and the displacement cells after
+    // the clamp (the same cell where neither can change it).
     struct TArrivee {
         int Premiere, Derniere; // cell offsets
         int Bas, Haut;          // displacement cells after the clamp, for each arrival cell
     };
-    const auto arrivees = [&](int n0, int c0, int borne) {
+    const auto arrivees = [&](int n0, int c0, int borne, const TTransformation& t, bool enX) {
         // [cell][w cell] -> for each arrival offset in [Premiere, Derniere]: Bas/Haut stored
         // in a side table of 3 entries (a sum of an 8- and a 4-wide range spans at most 3).
         std::vector<std::array<TArrivee, 3>> a(static_cast<std::size_t>(n0) * nw_);
@@ -273,7 +311,9 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                         for (int v = wbas; v <= whaut; ++v) {
                             const int x2 = x + v;
                             if (DivEnBas(x2, cote_) - (c + c0) != o) continue;
-                            const int apres = std::clamp(x2 + v, 0, borne) - x2;
+                            const std::int64_t v2 = t.Appliquer(v, enX ? t.DeriveX : t.DeriveY);
+                            const int apres =
+                                static_cast<int>(std::clamp<std::int64_t>(x2 + v2, 0, borne) - x2);
                             bas = std::min(bas, apres), haut = std::max(haut, apres);
                         }
                     r[k].Bas = CelluleDeplacement(bas), r[k].Haut = CelluleDeplacement(haut);
@@ -281,7 +321,12 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
             }
         return a;
     };
-    const auto arriveesX = arrivees(nx_, cx0_, L), arriveesY = arrivees(ny_, cy0_, H);
+    std::vector<std::vector<std::array<TArrivee, 3>>> arriveesX, arriveesY;
+    for (const TTransformation& t : transformations) {
+        if (arreter()) return;
+        arriveesX.push_back(arrivees(nx_, cx0_, L, t, true));
+        arriveesY.push_back(arrivees(ny_, cy0_, H, t, false));
+    }
 
     // Where the new displacement can lie, from a displacement cell. Where clicked: within the
     // radius of the old one (a cell pair is kept when their nearest points are that close).
@@ -371,7 +416,11 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
             }
         return inv;
     };
-    const auto inverseX = inverse(arriveesX, nx_), inverseY = inverse(arriveesY, ny_);
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> inverseX, inverseY;
+    for (int t = 0; t < nt; ++t) {
+        inverseX.push_back(inverse(arriveesX[static_cast<std::size_t>(t)], nx_));
+        inverseY.push_back(inverse(arriveesY[static_cast<std::size_t>(t)], ny_));
+    }
     std::vector<std::vector<std::uint16_t>> conesInverses(static_cast<std::size_t>(nw_ * nw_));
     for (int w = 0; w < nw_ * nw_; ++w)
         for (const std::uint16_t v : cones[static_cast<std::size_t>(w)])
@@ -403,8 +452,8 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     const bool fini = chaqueCellule([&](int c, int cx, int cy) {
         for (int wy = 0; wy < nw_; ++wy)
             for (int wx = 0; wx < nw_; ++wx) {
-                const auto& ax = arriveesX[static_cast<std::size_t>(cx) * nw_ + wx];
-                const auto& ay = arriveesY[static_cast<std::size_t>(cy) * nw_ + wy];
+                const auto& ax = arriveesX[0][static_cast<std::size_t>(cx) * nw_ + wx];
+                const auto& ay = arriveesY[0][static_cast<std::size_t>(cy) * nw_ + wy];
                 for (int ky = 0; ky < 3; ++ky)
                     for (int kx = 0; kx < 3; ++kx) {
                         const int ox = ax[0].Premiere + kx, oy = ay[0].Premiere + ky;
@@ -413,8 +462,18 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                         if (c2x < 0 || c2y < 0 || c2x >= nx_ || c2y >= ny_ ||
                             !chemin[indiceFenetre(c, ox, oy)])
                             continue;
-                        const bool dehors = ax[kx].Bas < 0 || ay[ky].Bas < 0 ||
-                                            ax[kx].Haut >= nw_ || ay[ky].Haut >= nw_;
+                        // Beyond the table's displacements with any of those the move takes.
+                        bool dehors = false;
+                        const std::uint8_t prises = vitessesApres[indiceFenetre(c, ox, oy)];
+                        for (int t = 0; t < nt; ++t) {
+                            if (!(prises >> t & 1)) continue;
+                            const auto& tx = arriveesX[static_cast<std::size_t>(t)]
+                                                      [static_cast<std::size_t>(cx) * nw_ + wx];
+                            const auto& ty = arriveesY[static_cast<std::size_t>(t)]
+                                                      [static_cast<std::size_t>(cy) * nw_ + wy];
+                            dehors = dehors || tx[kx].Bas < 0 || ty[ky].Bas < 0 ||
+                                     tx[kx].Haut >= nw_ || ty[ky].Haut >= nw_;
+                        }
                         const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
                         for (int e = 0; e < n; ++e)
                             if (dehors || etapesApres[indiceFenetre(c, ox, oy) * n +
@@ -451,19 +510,23 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
             const int c2y = static_cast<int>(i % static_cast<std::size_t>(ny_));
             const int e2 = static_cast<int>(i / static_cast<std::size_t>(ny_));
             const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
-            for (const auto& [cx, wx] : inverseX[static_cast<std::size_t>(c2x) * nw_ + w2x])
-                for (const auto& [cy, wy] : inverseY[static_cast<std::size_t>(c2y) * nw_ + w2y]) {
-                    const int c = cy * nx_ + cx;
-                    if (!occupee[static_cast<std::size_t>(c)] ||
-                        !chemin[indiceFenetre(c, c2x - cx, c2y - cy)])
-                        continue;
-                    const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
-                    for (int e = 0; e <= e2; ++e) {
-                        if (etapesApres[base + static_cast<std::size_t>(e)] < e2) continue;
-                        poserF(cx, cy, wx, wy, e, false, k);
-                        if (butte) poserF(cx, cy, wx, wy, e, true, k);
+            for (int t = 0; t < nt; ++t)
+                for (const auto& [cx, wx] : inverseX[static_cast<std::size_t>(t)]
+                                                    [static_cast<std::size_t>(c2x) * nw_ + w2x])
+                    for (const auto& [cy, wy] : inverseY[static_cast<std::size_t>(
+                             t)][static_cast<std::size_t>(c2y) * nw_ + w2y]) {
+                        const int c = cy * nx_ + cx;
+                        if (!occupee[static_cast<std::size_t>(c)] ||
+                            !chemin[indiceFenetre(c, c2x - cx, c2y - cy)] ||
+                            !(vitessesApres[indiceFenetre(c, c2x - cx, c2y - cy)] >> t & 1))
+                            continue;
+                        const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
+                        for (int e = 0; e <= e2; ++e) {
+                            if (etapesApres[base + static_cast<std::size_t>(e)] < e2) continue;
+                            poserF(cx, cy, wx, wy, e, false, k);
+                            if (butte) poserF(cx, cy, wx, wy, e, true, k);
+                        }
                     }
-                }
         }
     }
 }

@@ -15,18 +15,26 @@
 // track, ending either where clicked, along a path of the fewest king steps through pixels
 // that are no obstacle no longer than the move, or stopped before an obstacle on its way;
 // the new displacement is the move's (or its centre clamped to the board), and the
-// checkpoints the move may cross lie within the box of its two ends. The coarse race then
-// needs no more moves than the real one. Speed effects (a factor, a drift) and a second
-// obstacle colour (a car can cross the first when it meets the second) break that reasoning:
-// no table is built on such a track.
+// checkpoints the move may cross lie within the box of its two ends. A speed effect met on
+// the way (a pixel of its colour within that box) scales and shifts the new displacement:
+// the coarse race may then take either displacement. The coarse race then needs no more
+// moves than the real one. A second obstacle colour (a car can cross the first when it meets
+// the second) breaks that reasoning: no table is built on such a track.
 class TBorneCellules {
   public:
-    // Built only on a track where it is sound, small enough, and within the time (or until
-    // the stop flag); else not valid, and every bound is 0.
+    // Coarse states at most for the game's searches, whose table is built within seconds.
+    static constexpr std::size_t EtatsJeu = 4'000'000;
+
+    // Built only on a track where it is sound, with at most `etatsMax` coarse states (the
+    // finest position cells that fit), and within the time (or until the stop flag); else
+    // not valid, and every bound is 0.
     TBorneCellules(const TCarteSolveur& carte, std::chrono::steady_clock::time_point limite,
-                   const std::atomic<bool>* arret);
+                   const std::atomic<bool>* arret, std::size_t etatsMax = EtatsJeu);
 
     bool Valide() const { return !h_.empty(); }
+    // Pixels a side of a position cell.
+    int Cote() const { return cote_; }
+    std::size_t Etats() const { return h_.size(); }
     // The memory the table holds once built.
     std::size_t Octets() const { return h_.capacity() + route_.capacity(); }
     // The fewest moves that can complete the car's current lap; 0 where the table knows

@@ -40,6 +40,7 @@ struct TOptionsSolveur {
                                                     // not depend on it, only the time taken
     bool Cellules = false; // also bound by the coarse race (TBorneCellules), built within the
                            // time on a track where it is sound and small, then kept
+    std::size_t EtatsCellules = TBorneCellules::EtatsJeu; // its coarse states at most
     // A bound proved before (by an earlier search of the same state): no line is shorter,
     // and the passes begin there.
     int SeuilDepart = 0;

@@ -334,6 +334,21 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         erreurs << ", mémoire " << Mio(options.OctetsMax) << '\n' << std::flush;
     }
 
+    // The coarse race's bound, as fine as a quarter of the budget allows (two bytes a coarse
+    // state while it is built, and its frontiers).
+    const std::size_t etatsCellules = options.OctetsMax / 4 / 4;
+    {
+        const auto t0 = Horloge::now();
+        const TBorneCellules* cellules =
+            solveur.Cellules(Horloge::time_point::max(), options.Arret, etatsCellules);
+        const double s = std::chrono::duration<double>(Horloge::now() - t0).count();
+        if (cellules)
+            erreurs << "preuve : course grossière (cases de " << cellules->Cote() << " pixels, "
+                    << cellules->Etats() << " états) en " << DureePreuve(s) << " : au moins "
+                    << cellules->Coups(depart) << " coups\n"
+                    << std::flush;
+    }
+
     std::vector<TPasseVue> passes;
     bool echecEcriture = false;
     TResultatSolveur r;
@@ -348,6 +363,7 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         o.Arret = &arret;
         o.Fils = options.Fils;
         o.Cellules = true;
+        o.EtatsCellules = etatsCellules;
         o.LigneConnue = preuve.Clics;
         o.SeuilDepart = preuve.Borne;
         o.Gravir = true;

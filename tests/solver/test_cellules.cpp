@@ -92,26 +92,33 @@ TEST(Cellules, SousLesCoupsExactsSurLesPetitesPistes) {
     EXPECT_GE(horsLigne, 20);
 }
 
-// Rooms of random sizes with random blocks of cliff, grass and two checkpoints: corners
-// of every kind.
+// Rooms of random sizes with random blocks of cliff, grass, oil and two checkpoints: corners
+// of every kind, and speed effects that scale (backwards too) and shift the displacement.
 TEST(Cellules, SousLesCoupsExactsDansDesPiecesAuHasard) {
     std::mt19937 alea(20261217);
-    for (int essai = 0; essai < 6; ++essai) {
+    for (int essai = 0; essai < 10; ++essai) {
         std::uniform_int_distribution<int> u(0, 1000);
         const int x0 = 100, y0 = 100, l = 34 + u(alea) % 24, h = 20 + u(alea) % 16;
-        TPisteEssai p{"pièce " + std::to_string(essai),
-                      {TEffet{Falaise, geObstacle, 0, 0, 0},
-                       TEffet{Herbe, geAdherence, 1 + u(alea) % 3, 30 + u(alea) % 100, 0},
-                       TEffet{Rouge, geCheckpoint, 1, 0, 0}, TEffet{Bleu, geCheckpoint, 2, 0, 0}},
-                      2,
-                      TPoint{x0 + 2, y0 + 2 + u(alea) % (h - 4)},
-                      {{x0, y0, x0 + l, y0 + h, Blanc}}};
+        TPisteEssai p{
+            "pièce " + std::to_string(essai),
+            {TEffet{Falaise, geObstacle, 0, 0, 0},
+             TEffet{Herbe, geAdherence, 1 + u(alea) % 3, 30 + u(alea) % 100, 0},
+             TEffet{Rouge, geCheckpoint, 1, 0, 0}, TEffet{Bleu, geCheckpoint, 2, 0, 0},
+             TEffet{Huile, geVitesse, static_cast<int>(u(alea) % 9) - 4,
+                    static_cast<int>(u(alea) % 9) - 4, static_cast<int>(u(alea) % 400) - 100}},
+            2,
+            TPoint{x0 + 2, y0 + 2 + u(alea) % (h - 4)},
+            {{x0, y0, x0 + l, y0 + h, Blanc}}};
         // A block of cliff in the middle, grass, the first checkpoint at the far end and the
         // second one back near the start.
         const int bx = x0 + 10 + u(alea) % (l - 20), by = y0 + 4 + u(alea) % (h - 12);
         p.Rectangles.push_back({bx, by, bx + 3 + u(alea) % 8, by + 3 + u(alea) % 8, Falaise});
         const int gx = x0 + 6 + u(alea) % (l - 12), gy = y0 + u(alea) % (h - 4);
         p.Rectangles.push_back({gx, gy, gx + 2 + u(alea) % 6, gy + 2 + u(alea) % 6, Herbe});
+        if (essai % 2) {
+            const int hx = x0 + 4 + u(alea) % (l - 10), hy = y0 + u(alea) % (h - 4);
+            p.Rectangles.push_back({hx, hy, hx + 2 + u(alea) % 5, hy + 2 + u(alea) % 8, Huile});
+        }
         p.Rectangles.push_back({x0 + l - 2, y0, x0 + l, y0 + h, Rouge});
         const int cy = y0 + u(alea) % (h - 3);
         p.Rectangles.push_back({x0 + 5 + u(alea) % 6, cy, x0 + 7 + u(alea) % 6, cy + 3, Bleu});
@@ -148,19 +155,18 @@ TEST(Cellules, SousLesCoupsExactsSurLAnneauEtLeDemiTour) {
     }
 }
 
-// Where a car can cross an obstacle colour (it meets another one after), where a speed
-// effect moves it, where a grip makes circles huge: no table, and no bound from it.
+// Where a car can cross an obstacle colour (it meets another one after), where a grip
+// makes circles huge: no table, and no bound from it.
 TEST(Cellules, AucuneTableOuElleNeTiendraitPas) {
     std::vector<TPisteEssai> pistes;
-    for (const TPisteEssai& p : PistesPetites())
-        if (p.Nom == "deux obstacles : le second arrete" || p.Nom == "huile et derive" ||
-            p.Nom == "trois obstacles")
+    TPisteEssai geante;
+    for (const TPisteEssai& p : PistesPetites()) {
+        if (p.Nom == "deux obstacles : le second arrete" || p.Nom == "trois obstacles")
             pistes.push_back(p);
-    ASSERT_EQ(pistes.size(), 3u);
+        if (p.Nom == "huile et derive") geante = p;
+    }
+    ASSERT_EQ(pistes.size(), 2u);
     // The oil patch of the track with oil, as a grip of a huge radius.
-    TPisteEssai geante = *std::find_if(pistes.begin(), pistes.end(), [](const TPisteEssai& p) {
-        return p.Nom == "huile et derive";
-    });
     geante.Nom = "adhérence géante";
     geante.Effets = {TEffet{Falaise, geObstacle, 0, 0, 0},
                      TEffet{Huile, geAdherence, 2, 1'000'000, 0},
