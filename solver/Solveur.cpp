@@ -154,7 +154,7 @@ TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
     const auto debut = Horloge::now();
     const TBorneCellules* cellules =
         Cellules(debut + std::chrono::duration_cast<Horloge::duration>(options.Duree / 2),
-                 options.Arret, options.EtatsCellules);
+                 options.Arret, options.EtatsCellules, options.Fils);
     TOptionsSolveur o = options;
     o.Duree -= Horloge::now() - debut;
     return RechercheEnCouches(carte_, *bornes_, tours_, depart, o,
@@ -162,9 +162,9 @@ TResultatSolveur TSolveur::Resoudre(const TEtatVoiture& depart,
 }
 
 const TBorneCellules* TSolveur::Cellules(Horloge::time_point limite, const std::atomic<bool>* arret,
-                                         std::size_t etatsMax) const {
+                                         std::size_t etatsMax, int fils) const {
     std::call_once(celluleUnique_, [&] {
-        cellules_ = std::make_unique<TBorneCellules>(carte_, limite, arret, etatsMax);
+        cellules_ = std::make_unique<TBorneCellules>(carte_, limite, arret, etatsMax, fils);
     });
     return cellules_->Valide() ? cellules_.get() : nullptr;
 }

@@ -69,9 +69,11 @@ class TSolveur {
     int Distance(const TEtatVoiture& etat, int toursFaits = 0) const;
 
     // The coarse race's table that searches with Cellules use, built now if it is not yet
-    // (by `limite`, with at most `etatsMax` coarse states); null where none could be built.
+    // (by `limite`, with at most `etatsMax` coarse states, on `fils` threads); null where none
+    // could be built.
     const TBorneCellules* Cellules(std::chrono::steady_clock::time_point limite,
-                                   const std::atomic<bool>* arret, std::size_t etatsMax) const;
+                                   const std::atomic<bool>* arret, std::size_t etatsMax,
+                                   int fils = 1) const;
 
     const TCarteSolveur& Carte() const { return carte_; }
     int Tours() const { return tours_; }

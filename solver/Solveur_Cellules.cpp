@@ -7,9 +7,11 @@
 
 #include "Nombres.h"
 #include "Solveur_Bornes.h"
+#include "Solveur_Fils.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <deque>
@@ -46,7 +48,7 @@ int TBorneCellules::CelluleDeplacement(std::int64_t w) const {
 
 TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                                std::chrono::steady_clock::time_point limite,
-                               const std::atomic<bool>* arret, std::size_t etatsMax) {
+                               const std::atomic<bool>* arret, std::size_t etatsMax, int fils) {
     const auto arreter = [&] {
         return (arret && arret->load(std::memory_order_relaxed)) ||
                std::chrono::steady_clock::now() > limite;
@@ -173,17 +175,35 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                0;
     };
 
-    // Each cell holding a pixel of the region, in turn; false (and no table) once stopped.
-    const auto chaqueCellule = [&](auto&& f) {
-        for (int c = 0; c < nc; ++c) {
-            if (!occupee[static_cast<std::size_t>(c)]) continue;
-            if (arreter()) {
-                h_.clear();
-                return false;
+    // f(debut, fin, fil) over blocks of [0, total) on every thread of the team, each block
+    // once; false (and no table) once stopped.
+    TEquipeFils equipe(TEquipeFils::Choisir(fils));
+    const auto enParallele = [&](std::size_t total, std::size_t bloc, auto&& f) {
+        std::atomic<std::size_t> prochain{0};
+        std::atomic<bool> arrete{false};
+        equipe.Executer(equipe.Nombre(), [&](int fil) {
+            for (;;) {
+                const std::size_t debut = prochain.fetch_add(bloc);
+                if (debut >= total || arrete.load(std::memory_order_relaxed)) return;
+                if (arreter()) {
+                    arrete = true;
+                    return;
+                }
+                f(debut, std::min(total, debut + bloc), fil);
             }
-            f(c, c % nx_, c / nx_);
-        }
-        return true;
+        });
+        if (arrete) h_.clear();
+        return !arrete;
+    };
+    // Each cell holding a pixel of the region, on every thread.
+    const auto chaqueCellule = [&](auto&& f) {
+        return enParallele(static_cast<std::size_t>(nc), 8,
+                           [&](std::size_t debut, std::size_t fin, int fil) {
+                               for (std::size_t c = debut; c < fin; ++c)
+                                   if (occupee[c])
+                                       f(static_cast<int>(c), static_cast<int>(c) % nx_,
+                                         static_cast<int>(c) / nx_, fil);
+                           });
     };
 
     // The cells around a cell that one move can reach: M cells each way.
@@ -202,9 +222,13 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     {
         const int portee = cote_ * (m + 1);
         const int lf = 2 * portee + cote_;
-        std::vector<int> dist(static_cast<std::size_t>(lf) * lf);
-        std::vector<int> meilleur(static_cast<std::size_t>(cote) * cote);
-        const bool fini = chaqueCellule([&](int c, int cx, int cy) {
+        std::vector<std::vector<int>> dists(static_cast<std::size_t>(equipe.Nombre()));
+        std::vector<std::vector<int>> meilleurs(dists.size());
+        const bool fini = chaqueCellule([&](int c, int cx, int cy, int fil) {
+            std::vector<int>& dist = dists[static_cast<std::size_t>(fil)];
+            std::vector<int>& meilleur = meilleurs[static_cast<std::size_t>(fil)];
+            dist.resize(static_cast<std::size_t>(lf) * lf);
+            meilleur.resize(static_cast<std::size_t>(cote) * cote);
             const int bx = (cx + cx0_) * cote_ - portee, by = (cy + cy0_) * cote_ - portee;
             std::fill(dist.begin(), dist.end(), -1);
             std::fill(meilleur.begin(), meilleur.end(), -1);
@@ -258,28 +282,31 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     const auto indiceFenetre = [&](int c, int ox, int oy) {
         return static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy);
     };
-    for (int c = 0; c < nc; ++c) {
-        if (arreter()) return;
-        const int cx = c % nx_, cy = c / nx_;
-        for (int oy = -m; oy <= m; ++oy)
-            for (int ox = -m; ox <= m; ++ox) {
-                const int c2x = std::clamp(cx + ox, 0, nx_ - 1),
-                          c2y = std::clamp(cy + oy, 0, ny_ - 1);
-                const int ax = std::min(cx, c2x), bx = std::max(cx, c2x);
-                const int ay = std::min(cy, c2y), by = std::max(cy, c2y);
-                for (int e = 0; e < n; ++e) {
-                    int fin = e;
-                    while (fin < n && checkpointDans(fin + 1, ax, ay, bx, by))
-                        ++fin;
-                    etapesApres[indiceFenetre(c, ox, oy) * n + static_cast<std::size_t>(e)] =
-                        static_cast<std::uint8_t>(fin);
-                }
-                for (int t = 1; t < nt; ++t)
-                    if (checkpointDans(n + t, ax, ay, bx, by))
-                        vitessesApres[indiceFenetre(c, ox, oy)] |=
-                            static_cast<std::uint8_t>(1 << t);
+    if (!enParallele(static_cast<std::size_t>(nc), 8, [&](std::size_t debut, std::size_t fin, int) {
+            for (int c = static_cast<int>(debut); c < static_cast<int>(fin); ++c) {
+                const int cx = c % nx_, cy = c / nx_;
+                for (int oy = -m; oy <= m; ++oy)
+                    for (int ox = -m; ox <= m; ++ox) {
+                        const int c2x = std::clamp(cx + ox, 0, nx_ - 1),
+                                  c2y = std::clamp(cy + oy, 0, ny_ - 1);
+                        const int ax = std::min(cx, c2x), bx = std::max(cx, c2x);
+                        const int ay = std::min(cy, c2y), by = std::max(cy, c2y);
+                        for (int e = 0; e < n; ++e) {
+                            int fin = e;
+                            while (fin < n && checkpointDans(fin + 1, ax, ay, bx, by))
+                                ++fin;
+                            etapesApres[indiceFenetre(c, ox, oy) * n +
+                                        static_cast<std::size_t>(e)] =
+                                static_cast<std::uint8_t>(fin);
+                        }
+                        for (int t = 1; t < nt; ++t)
+                            if (checkpointDans(n + t, ax, ay, bx, by))
+                                vitessesApres[indiceFenetre(c, ox, oy)] |=
+                                    static_cast<std::uint8_t>(1 << t);
+                    }
             }
-    }
+        }))
+        return;
 
     // A move's displacement w' (the click less the car's position, or the stop point's)
     // puts the car at p + w', in one of the cells that the sum of the two cells spans; its
@@ -426,30 +453,47 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         for (const std::uint16_t v : cones[static_cast<std::size_t>(w)])
             conesInverses[v].push_back(static_cast<std::uint16_t>(w));
 
+    // Every thread sets counts of one layer only, all the same, so the table does not depend
+    // on which thread sets which: each state and each F is claimed by one of them.
     h_.assign(etats, Aucun);
     std::vector<std::uint8_t> fixe(etats, 0); // F settled: 1 where clicked, 2 stopped
-    std::vector<std::uint32_t> courant, suivant;
-    const auto poserH = [&](std::size_t i, int v) {
-        if (h_[i] != Aucun) return;
-        h_[i] = static_cast<std::uint8_t>(std::min(v, Aucun - 1));
-        suivant.push_back(static_cast<std::uint32_t>(i));
+    std::vector<std::uint32_t> courant;
+    std::vector<std::vector<std::uint32_t>> suivants(static_cast<std::size_t>(equipe.Nombre()));
+    const auto poserH = [&](std::size_t i, int v, int fil) {
+        std::atomic_ref<std::uint8_t> h(h_[i]);
+        std::uint8_t libre = Aucun;
+        if (h.load(std::memory_order_relaxed) != Aucun ||
+            !h.compare_exchange_strong(libre, static_cast<std::uint8_t>(std::min(v, Aucun - 1)),
+                                       std::memory_order_relaxed))
+            return;
+        suivants[static_cast<std::size_t>(fil)].push_back(static_cast<std::uint32_t>(i));
     };
-    const auto poserF = [&](int cx, int cy, int wx, int wy, int e, bool arrete, int v) {
-        std::uint8_t& f = fixe[Indice(cx, cy, wx, wy, e)];
+    const auto poserF = [&](int cx, int cy, int wx, int wy, int e, bool arrete, int v, int fil) {
+        std::atomic_ref<std::uint8_t> f(fixe[Indice(cx, cy, wx, wy, e)]);
         const std::uint8_t bit = arrete ? 2 : 1;
-        if (f & bit) return;
-        f |= bit;
+        if ((f.load(std::memory_order_relaxed) & bit) ||
+            (f.fetch_or(bit, std::memory_order_relaxed) & bit))
+            return;
         if (!arrete) {
             for (const auto& [dx, dy] : noyau)
-                if (dansTable(wx - dx, wy - dy)) poserH(Indice(cx, cy, wx - dx, wy - dy, e), v + 1);
+                if (dansTable(wx - dx, wy - dy))
+                    poserH(Indice(cx, cy, wx - dx, wy - dy, e), v + 1, fil);
         } else {
             for (const std::uint16_t w : conesInverses[static_cast<std::size_t>(wy * nw_ + wx)])
-                poserH(Indice(cx, cy, w % nw_, w / nw_, e), v + 1);
+                poserH(Indice(cx, cy, w % nw_, w / nw_, e), v + 1, fil);
+        }
+    };
+    // The states of the next layer, those of every thread.
+    const auto rassembler = [&] {
+        courant.clear();
+        for (auto& s : suivants) {
+            courant.insert(courant.end(), s.begin(), s.end());
+            std::vector<std::uint32_t>().swap(s);
         }
     };
     // One move: those that may end the lap or leave the table, and the states whose radius or
     // cone leaves it.
-    const bool fini = chaqueCellule([&](int c, int cx, int cy) {
+    const bool fini = chaqueCellule([&](int c, int cx, int cy, int fil) {
         for (int wy = 0; wy < nw_; ++wy)
             for (int wx = 0; wx < nw_; ++wx) {
                 const auto& ax = arriveesX[0][static_cast<std::size_t>(cx) * nw_ + wx];
@@ -478,8 +522,8 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                         for (int e = 0; e < n; ++e)
                             if (dehors || etapesApres[indiceFenetre(c, ox, oy) * n +
                                                       static_cast<std::size_t>(e)] == n) {
-                                poserF(cx, cy, wx, wy, e, false, 0);
-                                if (butte) poserF(cx, cy, wx, wy, e, true, 0);
+                                poserF(cx, cy, wx, wy, e, false, 0, fil);
+                                if (butte) poserF(cx, cy, wx, wy, e, true, 0, fil);
                             }
                     }
                 bool bord = coneDehors[static_cast<std::size_t>(wy * nw_ + wx)];
@@ -487,48 +531,50 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     bord = bord || !dansTable(wx + dx, wy + dy);
                 if (bord)
                     for (int e = 0; e < n; ++e)
-                        poserH(Indice(cx, cy, wx, wy, e), 1);
+                        poserH(Indice(cx, cy, wx, wy, e), 1, fil);
             }
     });
     if (!fini) return;
-    for (int k = 1; !suivant.empty(); ++k) {
-        courant.swap(suivant);
-        suivant.clear();
-        for (std::size_t j = 0; j < courant.size(); ++j) {
-            if ((j & 4095) == 0 && arreter()) {
-                h_.clear();
-                return;
-            }
-            // The state reached, and the moves that reach it.
-            std::size_t i = courant[j];
-            const int w2x = static_cast<int>(i % static_cast<std::size_t>(nw_));
-            i /= static_cast<std::size_t>(nw_);
-            const int w2y = static_cast<int>(i % static_cast<std::size_t>(nw_));
-            i /= static_cast<std::size_t>(nw_);
-            const int c2x = static_cast<int>(i % static_cast<std::size_t>(nx_));
-            i /= static_cast<std::size_t>(nx_);
-            const int c2y = static_cast<int>(i % static_cast<std::size_t>(ny_));
-            const int e2 = static_cast<int>(i / static_cast<std::size_t>(ny_));
-            const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
-            for (int t = 0; t < nt; ++t)
-                for (const auto& [cx, wx] : inverseX[static_cast<std::size_t>(t)]
-                                                    [static_cast<std::size_t>(c2x) * nw_ + w2x])
-                    for (const auto& [cy, wy] : inverseY[static_cast<std::size_t>(
-                             t)][static_cast<std::size_t>(c2y) * nw_ + w2y]) {
-                        const int c = cy * nx_ + cx;
-                        if (!occupee[static_cast<std::size_t>(c)] ||
-                            !chemin[indiceFenetre(c, c2x - cx, c2y - cy)] ||
-                            !(vitessesApres[indiceFenetre(c, c2x - cx, c2y - cy)] >> t & 1))
-                            continue;
-                        const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
-                        for (int e = 0; e <= e2; ++e) {
-                            if (etapesApres[base + static_cast<std::size_t>(e)] < e2) continue;
-                            poserF(cx, cy, wx, wy, e, false, k);
-                            if (butte) poserF(cx, cy, wx, wy, e, true, k);
-                        }
-                    }
-        }
+    for (int k = 1;; ++k) {
+        rassembler();
+        if (courant.empty()) break;
+        const bool couche =
+            enParallele(courant.size(), 4096, [&](std::size_t debut, std::size_t fin, int fil) {
+                for (std::size_t j = debut; j < fin; ++j) {
+                    // The state reached, and the moves that reach it.
+                    std::size_t i = courant[j];
+                    const int w2x = static_cast<int>(i % static_cast<std::size_t>(nw_));
+                    i /= static_cast<std::size_t>(nw_);
+                    const int w2y = static_cast<int>(i % static_cast<std::size_t>(nw_));
+                    i /= static_cast<std::size_t>(nw_);
+                    const int c2x = static_cast<int>(i % static_cast<std::size_t>(nx_));
+                    i /= static_cast<std::size_t>(nx_);
+                    const int c2y = static_cast<int>(i % static_cast<std::size_t>(ny_));
+                    const int e2 = static_cast<int>(i / static_cast<std::size_t>(ny_));
+                    const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
+                    for (int t = 0; t < nt; ++t)
+                        for (const auto& [cx, wx] : inverseX[static_cast<std::size_t>(
+                                 t)][static_cast<std::size_t>(c2x) * nw_ + w2x])
+                            for (const auto& [cy, wy] : inverseY[static_cast<std::size_t>(
+                                     t)][static_cast<std::size_t>(c2y) * nw_ + w2y]) {
+                                const int c = cy * nx_ + cx;
+                                if (!occupee[static_cast<std::size_t>(c)] ||
+                                    !chemin[indiceFenetre(c, c2x - cx, c2y - cy)] ||
+                                    !(vitessesApres[indiceFenetre(c, c2x - cx, c2y - cy)] >> t & 1))
+                                    continue;
+                                const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
+                                for (int e = 0; e <= e2; ++e) {
+                                    if (etapesApres[base + static_cast<std::size_t>(e)] < e2)
+                                        continue;
+                                    poserF(cx, cy, wx, wy, e, false, k, fil);
+                                    if (butte) poserF(cx, cy, wx, wy, e, true, k, fil);
+                                }
+                            }
+                }
+            });
+        if (!couche) return;
     }
+    std::vector<std::uint32_t>().swap(courant);
 }
 
 int TBorneCellules::Coups(const TEtatVoiture& etat) const {

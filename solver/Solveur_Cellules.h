@@ -27,9 +27,10 @@ class TBorneCellules {
 
     // Built only on a track where it is sound, with at most `etatsMax` coarse states (the
     // finest position cells that fit), and within the time (or until the stop flag); else
-    // not valid, and every bound is 0.
+    // not valid, and every bound is 0. `fils`: threads (0: one a core); the table does not
+    // depend on it.
     TBorneCellules(const TCarteSolveur& carte, std::chrono::steady_clock::time_point limite,
-                   const std::atomic<bool>* arret, std::size_t etatsMax = EtatsJeu);
+                   const std::atomic<bool>* arret, std::size_t etatsMax = EtatsJeu, int fils = 1);
 
     bool Valide() const { return !h_.empty(); }
     // Pixels a side of a position cell.

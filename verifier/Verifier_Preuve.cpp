@@ -339,8 +339,8 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     const std::size_t etatsCellules = options.OctetsMax / 4 / 4;
     {
         const auto t0 = Horloge::now();
-        const TBorneCellules* cellules =
-            solveur.Cellules(Horloge::time_point::max(), options.Arret, etatsCellules);
+        const TBorneCellules* cellules = solveur.Cellules(Horloge::time_point::max(), options.Arret,
+                                                          etatsCellules, options.Fils);
         const double s = std::chrono::duration<double>(Horloge::now() - t0).count();
         if (cellules)
             erreurs << "preuve : course grossière (cases de " << cellules->Cote() << " pixels, "
@@ -354,7 +354,9 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     TResultatSolveur r;
     TProgressionSolveur progression;
     {
-        TVeilleur veilleur(erreurs, options.Intervalle, options.Arret, arret, avant, progression);
+        TVeilleur veilleur(erreurs, options.Intervalle, options.Arret, arret,
+                           avant + std::chrono::duration<double>(Horloge::now() - debut).count(),
+                           progression);
         veilleur.Borne(preuve.Borne);
         TOptionsSolveur o;
         o.Duree = std::chrono::duration<double>(1e9); // no time bound
