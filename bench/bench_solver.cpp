@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <random>
 #include <string>
@@ -196,6 +197,94 @@ void BM_SolveurPiste(benchmark::State& etat, const char* nom) {
 BENCHMARK_CAPTURE(BM_SolveurPiste, lac, "lac.pcr")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SolveurPiste, ovale, "ovale.pcr")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SolveurPiste, virages, "virages.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+
+// The exact search that climbs a pass a move, from the start of a track until it has proved
+// `borne` (or its memory is spent): with the distance fields alone, or with the coarse race's
+// bound as well (its table's time and memory included), on every core.
+struct TJusquA {
+    double Secondes = 0;
+    std::size_t Octets = 0, Etats = 0;
+    int Borne = 0;
+};
+TJusquA JusquABorne(const TSolveur& s, const std::vector<TPoint>& ligne, int borne, bool cellules,
+                    std::size_t octetsMax) {
+    const auto debut = Horloge::now();
+    TOptionsSolveur o;
+    o.Duree = duration<double>(3 * 3600);
+    o.EtatsMax = std::size_t{8'000'000'000};
+    o.OctetsMax = octetsMax;
+    o.Gravir = true;
+    o.LigneConnue = ligne;
+    o.Cellules = cellules;
+    o.EtatsCellules = octetsMax / 16;
+    std::atomic<bool> arret{false};
+    o.Arret = &arret;
+    TJusquA j;
+    o.ApresPasse = [&](const TPasseProuvee& p) {
+        j.Borne = p.Borne;
+        j.Etats = p.Etats;
+        if (p.Borne >= borne) arret = true;
+    };
+    const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
+    j.Secondes = Secondes(debut);
+    j.Octets = r.Octets;
+    if (const TBorneCellules* t = cellules ? s.Cellules(Horloge::now(), nullptr, 0) : nullptr)
+        j.Octets = std::max(j.Octets, t->OctetsConstruction() + t->Octets());
+    j.Borne = std::max(j.Borne, r.BorneInferieure);
+    return j;
+}
+
+// Time to the bound 24 on ovale from its start (its par is 31), side by side in one run:
+// the distance fields alone with 12 GiB and no state cap, against the coarse race's bound
+// with the same memory. Each has a solver of its own, built before its clock starts.
+void BM_OvaleBorne24CoteACote(benchmark::State& etat) {
+    const TRenseignementCircuit c = Piste("ovale.pcr");
+    for (auto _ : etat) {
+        const TSolveur champs(c), grossiere(c);
+        const std::vector<TPoint> ligne =
+            champs.LigneRapide(champs.Carte().EtatDepart(1), 4096, duration<double>(5));
+        const std::size_t memoire = std::size_t{12} << 30;
+        const TJusquA a = JusquABorne(champs, ligne, 24, false, memoire);
+        const TJusquA b = JusquABorne(grossiere, ligne, 24, true, memoire);
+        const auto mio = [](std::size_t o) { return static_cast<double>(o) / (1 << 20); };
+        etat.counters["s_champs"] = a.Secondes;
+        etat.counters["s_grossiere"] = b.Secondes;
+        etat.counters["rapport_temps"] = a.Secondes / b.Secondes;
+        etat.counters["Mio_champs"] = mio(a.Octets);
+        etat.counters["Mio_grossiere"] = mio(b.Octets);
+        etat.counters["rapport_memoire"] = mio(a.Octets) / mio(b.Octets);
+        etat.counters["borne_champs"] = a.Borne;
+        etat.counters["borne_grossiere"] = b.Borne;
+        etat.counters["etats_champs"] = static_cast<double>(a.Etats);
+        etat.counters["etats_grossiere"] = static_cast<double>(b.Etats);
+    }
+}
+BENCHMARK(BM_OvaleBorne24CoteACote)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The coarse race's table alone on each bundled track, as large as 4 GiB allow, on every
+// core: its time, its cells, its memory and its bound at the start.
+void BM_CourseGrossiere(benchmark::State& etat, const char* nom) {
+    const TRenseignementCircuit c = Piste(nom);
+    for (auto _ : etat) {
+        const TSolveur s(c);
+        const auto debut = Horloge::now();
+        const TBorneCellules* t =
+            s.Cellules(Horloge::time_point::max(), nullptr, (std::size_t{4} << 30) / 16, 0);
+        etat.counters["s"] = Secondes(debut);
+        etat.counters["cote"] = t ? t->Cote() : 0;
+        etat.counters["etats"] = t ? static_cast<double>(t->Etats()) : 0;
+        etat.counters["Mio"] = t ? static_cast<double>(t->OctetsConstruction()) / (1 << 20) : 0;
+        etat.counters["au_moins"] = t ? t->Coups(s.Carte().EtatDepart(1)) : 0;
+        etat.counters["champs"] = s.Borne(s.Carte().EtatDepart(1));
+    }
+}
+BENCHMARK_CAPTURE(BM_CourseGrossiere, ovale, "ovale.pcr")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CourseGrossiere, hippodrome, "hippodrome.pcr")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CourseGrossiere, virages, "virages.pcr")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The former lattice search in the same run, with its own 10 s bound.
 void BM_RechercheTreillis(benchmark::State& etat, const char* nom) {

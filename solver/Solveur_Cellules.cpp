@@ -484,7 +484,14 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         }
     };
     // The states of the next layer, those of every thread.
+    const std::size_t octetsTables = h_.capacity() + fixe.capacity() + route_.capacity() +
+                                     chemin.capacity() + etapesApres.capacity() +
+                                     vitessesApres.capacity();
     const auto rassembler = [&] {
+        std::size_t octets = octetsTables + courant.capacity() * sizeof(std::uint32_t);
+        for (const auto& s : suivants)
+            octets += s.capacity() * sizeof(std::uint32_t);
+        octetsConstruction_ = std::max(octetsConstruction_, octets);
         courant.clear();
         for (auto& s : suivants) {
             courant.insert(courant.end(), s.begin(), s.end());

@@ -38,6 +38,8 @@ class TBorneCellules {
     std::size_t Etats() const { return h_.size(); }
     // The memory the table holds once built.
     std::size_t Octets() const { return h_.capacity() + route_.capacity(); }
+    // The most it held while it was built (its tables of moves and frontiers too).
+    std::size_t OctetsConstruction() const { return octetsConstruction_; }
     // The fewest moves that can complete the car's current lap; 0 where the table knows
     // nothing (a state outside it), TBornesSolveur::Infini when no lap can be made.
     int Coups(const TEtatVoiture& etat) const;
@@ -66,4 +68,5 @@ class TBorneCellules {
     int etapes_ = 0;                          // checkpoints a lap
     std::vector<std::uint8_t> route_;         // pixels joined to a start slot (board-sized)
     std::vector<std::uint8_t> h_;             // moves, 255: no lap
+    std::size_t octetsConstruction_ = 0;
 };
