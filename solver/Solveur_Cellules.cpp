@@ -25,7 +25,8 @@ constexpr std::uint8_t Aucun = 255;
 // board), checkpoints a lap, coarse states.
 constexpr int RayonMax = 40;
 constexpr int EtapesMax = 16;
-constexpr int VitessesMax = 7; // speed effects (one bit each in a byte, after the identity)
+constexpr int ObstaclesMax = 4; // obstacle colours
+constexpr int VitessesMax = 7;  // speed effects (one bit each in a byte, after the identity)
 
 // A move's displacement once it has met a speed effect (the identity for none).
 struct TTransformation {
@@ -57,13 +58,14 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     const int n = carte.CheckpointsParTour();
     if (n < 1 || n > EtapesMax) return;
     int obstacles = 0, rayon = RayonBase;
+    std::vector<int> obstacleDeEffet(carte.Effets().size() + 1, 0); // its class, from 1
     // What a move makes of its displacement: kept (the first), or each speed effect's scale
     // and shift; the colour of each speed effect, by its number among the effects.
     std::vector<TTransformation> transformations{TTransformation{}};
     std::vector<int> vitesseDeEffet(carte.Effets().size() + 1, 0);
     for (std::size_t k = 0; k < carte.Effets().size(); ++k) {
         const TEffet& e = carte.Effets()[k];
-        if (e.Genre == geObstacle) ++obstacles;
+        if (e.Genre == geObstacle) obstacleDeEffet[k + 1] = ++obstacles;
         if (e.Genre == geVitesse) {
             if (static_cast<int>(transformations.size()) > VitessesMax) return;
             vitesseDeEffet[k + 1] = static_cast<int>(transformations.size());
@@ -72,25 +74,79 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         if (e.Genre == geAdherence)
             rayon = std::max(rayon, TCarteSolveur::RayonAdherence(e.Valeur2 / 100.0));
     }
-    if (obstacles > 1 || rayon > RayonMax) return;
+    if (obstacles > ObstaclesMax || rayon > RayonMax) return;
     const int nt = static_cast<int>(transformations.size());
-    const auto genre = [&](int x, int y) {
-        const std::uint16_t e = carte.Effet(x, y);
-        return e ? carte.Effets()[e - 1].Genre : 0;
-    };
+    // The obstacle class of a board pixel (0: none).
+    const auto classe = [&](int x, int y) { return obstacleDeEffet[carte.Effet(x, y)]; };
+    const auto genre = [&](int x, int y) { return classe(x, y) ? geObstacle : 0; };
+    // With several obstacle colours, a move crosses those it meets before the last colour
+    // it meets, and stops before that one, maybe on a pixel of another.
+    const bool traversees = obstacles > 1;
 
     // The pixels a car can stand on: those joined by king steps through no obstacle to a
-    // start slot (a move's samples make such a walk, so no move leaves them).
+    // start slot (a move's samples make such a walk, so no move leaves them). With several
+    // colours, also those next to an obstacle that a walk through the other colours joins to
+    // a pixel a car can stand on (where a move stopped before it may end), and so on.
     std::vector<std::uint8_t>& route = route_;
     route.assign(static_cast<std::size_t>(L) * H, 0);
     std::deque<std::pair<int, int>> file;
-    for (int k = 1; k <= 8; ++k) {
+    int x0 = L, y0 = H, x1 = -1, y1 = -1;
+    if (traversees) {
+        const auto voisin = [&](int x, int y, int k) {
+            for (int vy = -1; vy <= 1; ++vy)
+                for (int vx = -1; vx <= 1; ++vx) {
+                    const int a = x + vx, b = y + vy;
+                    if (a >= 0 && b >= 0 && a < L && b < H && classe(a, b) == k) return true;
+                }
+            return false;
+        };
+        for (int k = 1; k <= 8; ++k) {
+            const TPoint d = carte.Circuit().Departs[k];
+            if (d.X >= 0 && d.Y >= 0 && d.X < L && d.Y < H && !classe(d.X, d.Y))
+                route[static_cast<std::size_t>(d.Y) * L + d.X] = 1;
+        }
+        std::vector<std::uint8_t> vu(static_cast<std::size_t>(L) * H);
+        for (bool change = true; change;) {
+            change = false;
+            // Walks through no obstacle (v = 0) or through every colour but v, from every
+            // pixel a car can stand on.
+            for (int v = 0; v <= obstacles; ++v) {
+                std::fill(vu.begin(), vu.end(), 0);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < L; ++x)
+                        if (route[static_cast<std::size_t>(y) * L + x])
+                            vu[static_cast<std::size_t>(y) * L + x] = 1, file.emplace_back(x, y);
+                while (!file.empty()) {
+                    const auto [x, y] = file.front();
+                    file.pop_front();
+                    for (int vy = -1; vy <= 1; ++vy)
+                        for (int vx = -1; vx <= 1; ++vx) {
+                            const int a = x + vx, b = y + vy;
+                            if (a < 0 || b < 0 || a >= L || b >= H) continue;
+                            const std::size_t i = static_cast<std::size_t>(b) * L + a;
+                            const int k = classe(a, b);
+                            if (vu[i] || (v == 0 ? k != 0 : k == v)) continue;
+                            vu[i] = 1;
+                            file.emplace_back(a, b);
+                            if (!route[i] && (v == 0 || voisin(a, b, v)))
+                                route[i] = 1, change = true;
+                        }
+                }
+            }
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < L; ++x)
+                if (route[static_cast<std::size_t>(y) * L + x]) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+    }
+    for (int k = 1; k <= 8 && !traversees; ++k) {
         const TPoint d = carte.Circuit().Departs[k];
         if (d.X < 0 || d.Y < 0 || d.X >= L || d.Y >= H || genre(d.X, d.Y) == geObstacle) continue;
         auto& r = route[static_cast<std::size_t>(d.Y) * L + d.X];
         if (!r) r = 1, file.emplace_back(d.X, d.Y);
     }
-    int x0 = L, y0 = H, x1 = -1, y1 = -1;
     while (!file.empty()) {
         const auto [x, y] = file.front();
         file.pop_front();
@@ -136,6 +192,7 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     // to an obstacle), and how many pixels of each checkpoint and, after them, of each speed
     // effect (summed over the cells above and to the left, for boxes).
     const int nc = nx_ * ny_;
+    // butee: bit k - 1 where a car can stop before class k.
     std::vector<std::uint8_t> occupee(static_cast<std::size_t>(nc), 0), butee(occupee);
     std::vector<std::vector<int>> sommes(
         static_cast<std::size_t>(n + nt),
@@ -153,8 +210,9 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
             for (int vy = -1; vy <= 1; ++vy)
                 for (int vx = -1; vx <= 1; ++vx)
                     if (x + vx >= 0 && y + vy >= 0 && x + vx < L && y + vy < H &&
-                        genre(x + vx, y + vy) == geObstacle)
-                        butee[static_cast<std::size_t>(c)] = 1;
+                        classe(x + vx, y + vy))
+                        butee[static_cast<std::size_t>(c)] |=
+                            static_cast<std::uint8_t>(1 << (classe(x + vx, y + vy) - 1));
             const std::uint16_t e = carte.Effet(x, y);
             if (e && carte.Effets()[e - 1].Genre == geCheckpoint) {
                 const int k = carte.Effets()[e - 1].Valeur1;
@@ -213,9 +271,12 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         return static_cast<std::size_t>(oy + m) * static_cast<std::size_t>(cote) +
                static_cast<std::size_t>(ox + m);
     };
-    // Fewest king steps from a pixel of a cell to a pixel of each cell around it, through the
-    // region, and whether a move can go that far: a move of length d makes at most d steps,
-    // one stopped before an obstacle at most its length and two (its samples are truncated).
+    // Fewest king steps from a pixel of a cell to a pixel of each cell around it, and whether
+    // a move can go that far: a move of length d makes at most d steps, one stopped before an
+    // obstacle at most its length and two (its samples are truncated). Bit 0: through no
+    // obstacle, for a move that meets none. Bit 1: for a move stopped before an obstacle,
+    // which ends in a cell where a car can stop before that class, through no pixel of it
+    // (with one colour: through no obstacle).
     std::vector<std::uint8_t> chemin(static_cast<std::size_t>(nc) * static_cast<std::size_t>(cote) *
                                          static_cast<std::size_t>(cote),
                                      0);
@@ -224,51 +285,64 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         const int lf = 2 * portee + cote_;
         std::vector<std::vector<int>> dists(static_cast<std::size_t>(equipe.Nombre()));
         std::vector<std::vector<int>> meilleurs(dists.size());
+        // Walks through no obstacle (0), or through anything but class v.
+        const int variantes = traversees ? obstacles + 1 : 1;
         const bool fini = chaqueCellule([&](int c, int cx, int cy, int fil) {
-            std::vector<int>& dist = dists[static_cast<std::size_t>(fil)];
-            std::vector<int>& meilleur = meilleurs[static_cast<std::size_t>(fil)];
-            dist.resize(static_cast<std::size_t>(lf) * lf);
-            meilleur.resize(static_cast<std::size_t>(cote) * cote);
-            const int bx = (cx + cx0_) * cote_ - portee, by = (cy + cy0_) * cote_ - portee;
-            std::fill(dist.begin(), dist.end(), -1);
-            std::fill(meilleur.begin(), meilleur.end(), -1);
-            std::deque<std::pair<int, int>> f;
-            for (int y = 0; y < cote_; ++y)
-                for (int x = 0; x < cote_; ++x) {
-                    const int px = (cx + cx0_) * cote_ + x, py = (cy + cy0_) * cote_ + y;
-                    if (px < L && py < H && route[static_cast<std::size_t>(py) * L + px]) {
-                        dist[static_cast<std::size_t>(py - by) * lf + (px - bx)] = 0;
-                        f.emplace_back(px, py);
+            for (int v = 0; v < variantes; ++v) {
+                std::vector<int>& dist = dists[static_cast<std::size_t>(fil)];
+                std::vector<int>& meilleur = meilleurs[static_cast<std::size_t>(fil)];
+                dist.resize(static_cast<std::size_t>(lf) * lf);
+                meilleur.resize(static_cast<std::size_t>(cote) * cote);
+                const int bx = (cx + cx0_) * cote_ - portee, by = (cy + cy0_) * cote_ - portee;
+                std::fill(dist.begin(), dist.end(), -1);
+                std::fill(meilleur.begin(), meilleur.end(), -1);
+                std::deque<std::pair<int, int>> f;
+                for (int y = 0; y < cote_; ++y)
+                    for (int x = 0; x < cote_; ++x) {
+                        const int px = (cx + cx0_) * cote_ + x, py = (cy + cy0_) * cote_ + y;
+                        if (px < L && py < H && route[static_cast<std::size_t>(py) * L + px]) {
+                            dist[static_cast<std::size_t>(py - by) * lf + (px - bx)] = 0;
+                            f.emplace_back(px, py);
+                        }
                     }
+                while (!f.empty()) {
+                    const auto [x, y] = f.front();
+                    f.pop_front();
+                    const int d = dist[static_cast<std::size_t>(y - by) * lf + (x - bx)];
+                    const int ox = CelluleX(x) - cx, oy = CelluleY(y) - cy;
+                    if (ox >= -m && ox <= m && oy >= -m && oy <= m) {
+                        int& b = meilleur[fenetre(ox, oy)];
+                        if (b < 0) b = d; // breadth first: the first is the fewest
+                    }
+                    for (int vy = -1; vy <= 1; ++vy)
+                        for (int vx = -1; vx <= 1; ++vx) {
+                            const int a = x + vx, b = y + vy;
+                            if (a < bx || b < by || a >= bx + lf || b >= by + lf || a < 0 ||
+                                b < 0 || a >= L || b >= H ||
+                                (v == 0 ? classe(a, b) != 0 : classe(a, b) == v))
+                                continue;
+                            int& db = dist[static_cast<std::size_t>(b - by) * lf + (a - bx)];
+                            if (db < 0) db = d + 1, f.emplace_back(a, b);
+                        }
                 }
-            while (!f.empty()) {
-                const auto [x, y] = f.front();
-                f.pop_front();
-                const int d = dist[static_cast<std::size_t>(y - by) * lf + (x - bx)];
-                const int ox = CelluleX(x) - cx, oy = CelluleY(y) - cy;
-                if (ox >= -m && ox <= m && oy >= -m && oy <= m) {
-                    int& b = meilleur[fenetre(ox, oy)];
-                    if (b < 0) b = d; // breadth first: the first is the fewest
-                }
-                for (int vy = -1; vy <= 1; ++vy)
-                    for (int vx = -1; vx <= 1; ++vx) {
-                        const int a = x + vx, b = y + vy;
-                        if (a < bx || b < by || a >= bx + lf || b >= by + lf || a < 0 || b < 0 ||
-                            a >= L || b >= H || !route[static_cast<std::size_t>(b) * L + a])
-                            continue;
-                        int& db = dist[static_cast<std::size_t>(b - by) * lf + (a - bx)];
-                        if (db < 0) db = d + 1, f.emplace_back(a, b);
+                for (int oy = -m; oy <= m; ++oy)
+                    for (int ox = -m; ox <= m; ++ox) {
+                        const int d = meilleur[fenetre(ox, oy)];
+                        if (d < 0) continue;
+                        const double ex = cote_ * std::abs(ox) + cote_ - 1;
+                        const double ey = cote_ * std::abs(oy) + cote_ - 1;
+                        if (d > std::floor(std::sqrt(ex * ex + ey * ey)) + 2) continue;
+                        const int c2x = cx + ox, c2y = cy + oy;
+                        const int bouts = c2x >= 0 && c2y >= 0 && c2x < nx_ && c2y < ny_
+                                              ? butee[static_cast<std::size_t>(c2y * nx_ + c2x)]
+                                              : 0;
+                        std::uint8_t& bits =
+                            chemin[static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy)];
+                        if (v == 0) bits |= 1;
+                        if ((v == 0 && !traversees && bouts) || (v > 0 && (bouts >> (v - 1) & 1)))
+                            bits |= 2;
                     }
             }
-            for (int oy = -m; oy <= m; ++oy)
-                for (int ox = -m; ox <= m; ++ox) {
-                    const int d = meilleur[fenetre(ox, oy)];
-                    if (d < 0) continue;
-                    const double ex = cote_ * std::abs(ox) + cote_ - 1;
-                    const double ey = cote_ * std::abs(oy) + cote_ - 1;
-                    chemin[static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy)] =
-                        d <= std::floor(std::sqrt(ex * ex + ey * ey)) + 2;
-                }
         });
         if (!fini) return;
     }
@@ -525,12 +599,12 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                             dehors = dehors || tx[kx].Bas < 0 || ty[ky].Bas < 0 ||
                                      tx[kx].Haut >= nw_ || ty[ky].Haut >= nw_;
                         }
-                        const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
+                        const std::uint8_t voies = chemin[indiceFenetre(c, ox, oy)];
                         for (int e = 0; e < n; ++e)
                             if (dehors || etapesApres[indiceFenetre(c, ox, oy) * n +
                                                       static_cast<std::size_t>(e)] == n) {
-                                poserF(cx, cy, wx, wy, e, false, 0, fil);
-                                if (butte) poserF(cx, cy, wx, wy, e, true, 0, fil);
+                                if (voies & 1) poserF(cx, cy, wx, wy, e, false, 0, fil);
+                                if (voies & 2) poserF(cx, cy, wx, wy, e, true, 0, fil);
                             }
                     }
                 bool bord = coneDehors[static_cast<std::size_t>(wy * nw_ + wx)];
@@ -558,7 +632,6 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     i /= static_cast<std::size_t>(nx_);
                     const int c2y = static_cast<int>(i % static_cast<std::size_t>(ny_));
                     const int e2 = static_cast<int>(i / static_cast<std::size_t>(ny_));
-                    const bool butte = butee[static_cast<std::size_t>(c2y * nx_ + c2x)];
                     for (int t = 0; t < nt; ++t)
                         for (const auto& [cx, wx] : inverseX[static_cast<std::size_t>(
                                  t)][static_cast<std::size_t>(c2x) * nw_ + w2x])
@@ -570,11 +643,13 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                                     !(vitessesApres[indiceFenetre(c, c2x - cx, c2y - cy)] >> t & 1))
                                     continue;
                                 const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
+                                const std::uint8_t voies =
+                                    chemin[indiceFenetre(c, c2x - cx, c2y - cy)];
                                 for (int e = 0; e <= e2; ++e) {
                                     if (etapesApres[base + static_cast<std::size_t>(e)] < e2)
                                         continue;
-                                    poserF(cx, cy, wx, wy, e, false, k, fil);
-                                    if (butte) poserF(cx, cy, wx, wy, e, true, k, fil);
+                                    if (voies & 1) poserF(cx, cy, wx, wy, e, false, k, fil);
+                                    if (voies & 2) poserF(cx, cy, wx, wy, e, true, k, fil);
                                 }
                             }
                 }

@@ -17,9 +17,10 @@
 // the new displacement is the move's (or its centre clamped to the board), and the
 // checkpoints the move may cross lie within the box of its two ends. A speed effect met on
 // the way (a pixel of its colour within that box) scales and shifts the new displacement:
-// the coarse race may then take either displacement. The coarse race then needs no more
-// moves than the real one. A second obstacle colour (a car can cross the first when it meets
-// the second) breaks that reasoning: no table is built on such a track.
+// the coarse race may then take either displacement. Where there are several obstacle
+// colours, a move stopped before one may have crossed the others: the coarse race lets a
+// stopped move walk through every colour but the one it stops before, and stand wherever
+// a car can stop. The coarse race then needs no more moves than the real one.
 class TBorneCellules {
   public:
     // Coarse states at most for the game's searches, whose table is built within seconds.

@@ -155,29 +155,21 @@ TEST(Cellules, SousLesCoupsExactsSurLAnneauEtLeDemiTour) {
     }
 }
 
-// Where a car can cross an obstacle colour (it meets another one after), where a grip
-// makes circles huge: no table, and no bound from it.
+// Where a grip makes circles huge: no table, and no bound from it.
 TEST(Cellules, AucuneTableOuElleNeTiendraitPas) {
-    std::vector<TPisteEssai> pistes;
     TPisteEssai geante;
-    for (const TPisteEssai& p : PistesPetites()) {
-        if (p.Nom == "deux obstacles : le second arrete" || p.Nom == "trois obstacles")
-            pistes.push_back(p);
+    for (const TPisteEssai& p : PistesPetites())
         if (p.Nom == "huile et derive") geante = p;
-    }
-    ASSERT_EQ(pistes.size(), 2u);
+    ASSERT_FALSE(geante.Nom.empty());
     // The oil patch of the track with oil, as a grip of a huge radius.
     geante.Nom = "adhérence géante";
     geante.Effets = {TEffet{Falaise, geObstacle, 0, 0, 0},
                      TEffet{Huile, geAdherence, 2, 1'000'000, 0},
                      TEffet{Rouge, geCheckpoint, 1, 0, 0}};
-    pistes.push_back(geante);
-    for (const TPisteEssai& p : pistes) {
-        const TSolveur s(p.Circuit());
-        const TBorneCellules table = Table(s);
-        EXPECT_FALSE(table.Valide()) << p.Nom;
-        EXPECT_EQ(table.Coups(s.Carte().EtatDepart(1)), 0) << p.Nom;
-    }
+    const TSolveur s(geante.Circuit());
+    const TBorneCellules table = Table(s);
+    EXPECT_FALSE(table.Valide());
+    EXPECT_EQ(table.Coups(s.Carte().EtatDepart(1)), 0);
 }
 
 // A stop flag raised or a time already past: no table, at once.
