@@ -1,5 +1,6 @@
 // The proved par kept beside a track: made by the real proof, read back as outside input,
 // refused when damaged or of another track, and said by the checker without a search.
+#include "Course_PisteLue.h"
 #include "PisteVerifiee.h"
 #include "Verifier_Preuve.h"
 #include "Verifier_Sortie.h"
@@ -249,6 +250,28 @@ TEST(ParProuve, LeVerificateurLeDitSansChercher) {
     const TRapportCircuit cherche = VerifierCircuit(p.fichier, TOptionsVerification{});
     ASSERT_TRUE(cherche.Par);
     EXPECT_EQ(*cherche.Par, static_cast<int>(preuve.Clics.size()));
+}
+
+// A proof begun by an earlier version, which kept the SHA-256 of the whole track file, is
+// taken up; its par then has the footprint without the comment lines.
+TEST(ParProuve, UnePreuveDAvantReprend) {
+    TPisteVerifiee p;
+    p.lignes.push_back("; Par : 9 coups (départ 1)");
+    const std::string fichier = p.Ecrire();
+    ASSERT_EQ(Prouver(p, fichier).code, 0);
+    std::string erreur;
+    TFichierPreuve avant = *LirePreuve(Lire(p.Chemin("piste.par")), erreur);
+    avant.Piste = EmpreintePiste(fichier).Sha256;
+    avant.Borne = 0; // nothing proved yet
+    ASSERT_NE(avant.Piste, EmpreintePreuve(fichier).Piste);
+    std::filesystem::remove(p.Chemin("piste.par"));
+    std::filesystem::create_directories(p.Chemin("avant"));
+    p.EcrireTexte("avant/preuve.txt", TextePreuve(avant));
+    const TSorties s = Prouver(p, fichier, "avant");
+    ASSERT_EQ(s.code, 0) << s.erreurs;
+    EXPECT_NE(s.erreurs.find("preuve reprise de "), std::string::npos) << s.erreurs;
+    const TParProuve lu = ParProuveDe(fichier, Circuit(fichier));
+    EXPECT_EQ(lu.Etat, TParProuve::Valide) << lu.Message;
 }
 
 // A file at the par's name that is not a proof of this track is never replaced.
