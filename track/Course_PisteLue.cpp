@@ -35,7 +35,11 @@ std::string SansCommentaires(std::string_view contenu) {
             fin += contenu[fin] == '\r' && fin + 1 < contenu.size() && contenu[fin + 1] == '\n' ? 2
                                                                                                 : 1;
         const std::size_t texte = contenu.find_first_not_of(" \t", debut);
-        if (texte >= fin || contenu[texte] != ';') reste.append(contenu, debut, fin - debut);
+        // A 0x1A ends the file for the loader, even in a comment: that line is kept.
+        const bool commentaire =
+            texte < fin && contenu[texte] == ';' &&
+            contenu.substr(debut, fin - debut).find('\x1A') == std::string_view::npos;
+        if (!commentaire) reste.append(contenu, debut, fin - debut);
         debut = fin;
     }
     return reste;

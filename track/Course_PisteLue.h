@@ -23,7 +23,8 @@ class EPisteIllisible : public Exception {
 // SHA-256 of the bytes, 64 lower-case hexadecimal digits.
 std::string Sha256(std::string_view octets);
 // The bytes of a track file without its whole comment lines (";" first past spaces and
-// tabs), each other line with its end (CR LF, CR or LF).
+// tabs, and no 0x1A, which ends the file for the loader), each other line with its end (CR
+// LF, CR or LF).
 std::string SansCommentaires(std::string_view contenu);
 
 // One image that a track names.

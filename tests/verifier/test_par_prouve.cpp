@@ -106,6 +106,10 @@ TEST(ParProuve, EmpreinteSansLesCommentaires) {
     const auto zones = etat([](TPisteVerifiee& c) { c.Rectangle(600, 10, 610, 20, 0x00639C); });
     EXPECT_EQ(zones.Etat, TParProuve::Refuse);
     EXPECT_NE(zones.Message.find("autre piste"), std::string::npos) << zones.Message;
+    // A comment that holds a 0x1A ends the file for the game: the lines after it are gone.
+    const auto fin =
+        etat([](TPisteVerifiee& c) { c.lignes.insert(c.lignes.begin() + 10, ";\x1A"); });
+    EXPECT_EQ(fin.Etat, TParProuve::Refuse);
     // A ';' that does not start its line is not a comment.
     const auto milieu = etat([](TPisteVerifiee& c) { c.lignes[0] += " ; essai"; });
     EXPECT_EQ(milieu.Etat, TParProuve::Refuse);
