@@ -8,6 +8,7 @@
 #include "EcritureSure.h"
 #include "ErreursSysteme.h"
 #include "Fichiers.h"
+#include "Solveur_ParProuve.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +123,19 @@ std::vector<std::string> ImagesFournies(const fs::path& fournies, const std::str
     return images;
 }
 
+// The files that go with a bundled track: the images that it names, then its proved par
+// (NAME.par) when the bundled folder holds one.
+std::vector<std::string> CompagnonsFournis(const fs::path& fournies, const std::string& contenu,
+                                           const std::string& circuit) {
+    std::vector<std::string> noms = ImagesFournies(fournies, contenu, circuit);
+    const std::string par = fs::path(CheminParProuve(circuit)).filename().string();
+    std::error_code erreur;
+    if (fs::is_regular_file(fournies / par, erreur) &&
+        std::find(noms.begin(), noms.end(), par) == noms.end())
+        noms.push_back(par);
+    return noms;
+}
+
 class TCopiePistes {
   public:
     TCopiePistes(const fs::path& dossier, const fs::path& fournies)
@@ -223,7 +237,7 @@ TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path
         if (!ListerFichiersCircuits(dossier.string()).empty())
             for (const auto& [circuit, contenu] : aCopier) {
                 bool trace = Place(dossier / circuit) != TPlace::Libre;
-                for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
+                for (const std::string& image : CompagnonsFournis(fournies, contenu, circuit))
                     trace = trace || Place(dossier / image) != TPlace::Libre;
                 if (trace) copiees.push_back(circuit);
             }
@@ -232,7 +246,7 @@ TPreparationPistes PreparerDossierPistes(const fs::path& dossier, const fs::path
     }
     for (const auto& [circuit, contenu] : aCopier) {
         if (liste.Noms.count(circuit)) continue;
-        for (const std::string& image : ImagesFournies(fournies, contenu, circuit))
+        for (const std::string& image : CompagnonsFournis(fournies, contenu, circuit))
             copie.Copier(image);
         // Listed once its file is there, or once the name is found taken: it is the user's.
         copie.Copier(circuit);

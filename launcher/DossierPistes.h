@@ -21,18 +21,19 @@ std::filesystem::path RegistrePistesFournies(const std::filesystem::path& dossie
 // What a start did in the user's folder.
 struct TPreparationPistes {
     std::vector<std::string> Copies;         // the names copied, each track after its images
+                                             // and its proved par
     std::vector<std::string> Avertissements; // one for each entry left alone, naming it
 };
 
 // Creates `dossier` (and its parents) when absent, then copies into it each bundled track
-// of `fournies` (its *.pcr and *.cir files, each with the images that it names) that the
-// list `registre` does not hold: all of them at the first start, later the ones added to
-// the game since. A track copied once goes on the list and never comes again: a track that
-// the user deleted stays deleted. Nothing in `dossier` is ever removed or replaced: a name
-// taken by a file (or a link to one) keeps it; a name taken by anything else (a folder, a
-// link to a folder or to nothing, a pipe) is skipped with a warning naming it. Images come
-// before their track file, and a track goes on the list once copied, so that an interrupted
-// copy is taken up again at the next start. Without the list (a folder filled before it
+// of `fournies` (its *.pcr and *.cir files, each with the images that it names and its
+// proved par, NAME.par, when there is one) that the list `registre` does not hold: all of them at
+// the first start, later the ones added to the game since. A track copied once goes on the list and
+// never comes again: a track that the user deleted stays deleted. Nothing in `dossier` is ever
+// removed or replaced: a name taken by a file (or a link to one) keeps it; a name taken by anything
+// else (a folder, a link to a folder or to nothing, a pipe) is skipped with a warning naming it.
+// Images come before their track file, and a track goes on the list once copied, so that an
+// interrupted copy is taken up again at the next start. Without the list (a folder filled before it
 // existed) but with a track file in the folder, a bundled track that left a trace there,
 // its track file or one of its images, counts as copied once. The list is the user's to
 // edit: a rewrite only adds lines at its end, and a list that cannot be read (larger than

@@ -25,6 +25,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     empreinte_.reset();
     nom_.reset();
     fantome_.reset();
+    TEmpreintePreuve preuve; // what the track's proved par must be a proof of
     {
         // The track and its images are read once: the race is played on those bytes and its
         // replay names them, whatever becomes of the files during the race.
@@ -33,6 +34,7 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
         const TRenseignementCircuit circuit = ChargerCircuit(fichier);
         partie.Circuit = circuit;
         empreinte_ = lue.Empreinte();
+        preuve = {lue.Sha256SansCommentaires(), empreinte_->Zones.Sha256};
     }
     nom_ = std::make_unique<TNomCourse>(partie.Circuit.Nom, fichier);
     // A track has eight start points: more players than that have nowhere to start.
@@ -58,6 +60,6 @@ void TCourseMain::DemarrerCourse(const TEnteteRejeu& entete, const std::string& 
     equipe_ = std::make_shared<TEquipeOrdinateurs>(
         partie.Circuit, entete,
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
-        std::chrono::duration<double>(pause_));
+        std::chrono::duration<double>(pause_), CheminParProuve(CheminNatif(fichier)), preuve);
     ProchainTour();
 }

@@ -7,8 +7,10 @@
 #include <algorithm>
 
 TEquipeOrdinateurs::TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete,
-                                       std::uint32_t graine, std::chrono::duration<double> pause)
-    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine), pause_(pause) {
+                                       std::uint32_t graine, std::chrono::duration<double> pause,
+                                       std::string par, TEmpreintePreuve empreinte)
+    : circuit_(std::move(circuit)), entete_(std::move(entete)), graine_(graine), pause_(pause),
+      par_(std::move(par)), empreinte_(std::move(empreinte)) {
     // With computers, the solver's fields are built from the race's opening on a thread of
     // their own: the first turn and the thinking ahead wait for them, neither builds them.
     if (AvecOrdinateurs()) {
@@ -56,6 +58,13 @@ void TEquipeOrdinateurs::Construire() {
         }
     } fin{*this};
     auto solveur = std::make_shared<const TSolveur>(circuit_);
+    // The proved par, read here off the window's thread, once a race.
+    std::vector<TPoint> tourProuve;
+    if (!par_.empty())
+        if (const TParProuve p = LireParProuve(par_, empreinte_, solveur->Carte());
+            p.Etat == TParProuve::Valide)
+            tourProuve = p.Preuve.Clics;
+    const TEtatVoiture depart1 = solveur->Carte().EtatDepart(1);
     // Every car that may ask gets its driver now, at its start: a player that the header
     // does not list drives as a pilot.
     std::vector<std::unique_ptr<TPilote>> pilotes;
@@ -66,12 +75,14 @@ void TEquipeOrdinateurs::Construire() {
         auto p = std::make_unique<TPilote>(
             solveur, niveau, graine_ + static_cast<std::uint32_t>(k) * 7919u, entete_.ToursAFaire);
         p->DefinirRythme(pause_);
+        if (!tourProuve.empty()) p->DonnerTourProuve(depart1, tourProuve);
         if (k < entete_.Joueurs.size() && entete_.Joueurs[k].Ordinateur)
             p->Placer(solveur->Carte().EtatDepart(static_cast<int>(k) + 1));
         pilotes.push_back(std::move(p));
     }
     const std::lock_guard verrou(verrouSolveur_);
     solveur_ = std::move(solveur);
+    tourProuve_ = std::move(tourProuve);
     pilotes_ = std::move(pilotes);
 }
 
@@ -128,7 +139,12 @@ bool TEquipeOrdinateurs::AuRepos() const {
 
 std::vector<TPoint> TEquipeOrdinateurs::LigneIdeale(const TEtatVoiture& etat,
                                                     const std::atomic<bool>* arret, bool& prouve) {
-    return LigneChampion(*Solveur(), etat, arret, &prouve);
+    const TSolveur& solveur = *Solveur();
+    if (!tourProuve_.empty() && etat == solveur.Carte().EtatDepart(1)) {
+        prouve = true;
+        return tourProuve_;
+    }
+    return LigneChampion(solveur, etat, arret, &prouve);
 }
 
 std::weak_ptr<const TSolveur> TEquipeOrdinateurs::SolveurConstruit() const {

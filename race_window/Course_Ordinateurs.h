@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Course_Classement.h"
+#include "Solveur_ParProuve.h"
 #include "Solveur_Pilote.h"
 
 #include <atomic>
@@ -25,8 +26,11 @@ class TEquipeOrdinateurs {
   public:
     // `pause`: the shortest time between two moves (the window shows each computer's circle
     // that long).
+    // `par`: where the track's proved par may be (CheminParProuve), read with the solver and
+    // taken when it holds for the track of `empreinte` (LireParProuve); none when empty.
     TEquipeOrdinateurs(TRenseignementCircuit circuit, TEnteteRejeu entete, std::uint32_t graine,
-                       std::chrono::duration<double> pause = std::chrono::milliseconds(500));
+                       std::chrono::duration<double> pause = std::chrono::milliseconds(500),
+                       std::string par = {}, TEmpreintePreuve empreinte = {});
     ~TEquipeOrdinateurs();
 
     // Whether a car of the race is a computer's.
@@ -42,8 +46,9 @@ class TEquipeOrdinateurs {
     // Whether the thinking ahead has nothing to do until a computer moves again.
     bool AuRepos() const;
 
-    // The ideal line of a car from its state to the end of its lap (the champion's), empty
-    // when none is found; `prouve` tells whether no shorter one exists.
+    // The ideal line of a car from its state to the end of its lap (the champion's, or the
+    // proved par's from start slot 1), empty when none is found; `prouve` tells whether no
+    // shorter one exists.
     std::vector<TPoint> LigneIdeale(const TEtatVoiture& etat, const std::atomic<bool>* arret,
                                     bool& prouve);
     // The positions and checkpoints of those clicks.
@@ -74,10 +79,13 @@ class TEquipeOrdinateurs {
     TEnteteRejeu entete_;
     std::uint32_t graine_;
     std::chrono::duration<double> pause_;
-    mutable std::mutex verrouSolveur_; // the three below
+    std::string par_;
+    TEmpreintePreuve empreinte_;
+    mutable std::mutex verrouSolveur_; // the four below
     std::condition_variable construit_;
     bool enConstruction_ = false;
     std::shared_ptr<const TSolveur> solveur_;
+    std::vector<TPoint> tourProuve_; // the proved par's lap from start slot 1, if any
     std::vector<std::unique_ptr<TPilote>> pilotes_; // a computer's player index: its driver
     mutable std::mutex verrou_;                     // the two flags below
     std::condition_variable reveil_;

@@ -8,26 +8,26 @@ racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 duree=${1:-300}
 shift || true
 cibles=("$@")
-[ ${#cibles[@]} -gt 0 ] || cibles=(fuzz_strtoint fuzz_piste fuzz_bmp fuzz_gif fuzz_rejeu)
+[ ${#cibles[@]} -gt 0 ] || cibles=(fuzz_strtoint fuzz_piste fuzz_bmp fuzz_gif fuzz_rejeu fuzz_par)
 constr="$racine/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$racine" -B "$constr" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIROLAC_FUZZ=ON -DVIROLAC_SANITIZE=ON -DVIROLAC_TESTS=OFF -DVIROLAC_BENCH=OFF >/dev/null
 cmake --build "$constr" --target "${cibles[@]}" -j"$(nproc)"
 
-# Largest input for each target: numbers are short, track and replay files small, images
+# Largest input for each target: numbers are short, track, replay and par files small, images
 # up to 1 MB.
 longueur() {
   case $1 in
     fuzz_strtoint) echo 64 ;;
-    fuzz_piste | fuzz_rejeu) echo 65536 ;;
+    fuzz_piste | fuzz_rejeu | fuzz_par) echo 65536 ;;
     *) echo 1048576 ;;
   esac
 }
 # Extra seeds for the image readers: the bundled tracks hold full-size images.
 graines() {
   case $1 in
-    fuzz_strtoint | fuzz_piste | fuzz_rejeu) ;;
+    fuzz_strtoint | fuzz_piste | fuzz_rejeu | fuzz_par) ;;
     *) echo "$racine/tracks" ;;
   esac
 }

@@ -44,6 +44,13 @@ TPilote::TPilote(std::shared_ptr<const TSolveur> solveur, TNiveau niveau, std::u
                                            toursAFaire);
 }
 
+void TPilote::DonnerTourProuve(const TEtatVoiture& depart, const std::vector<TPoint>& clics) {
+    if (ombre_) ombre_->DonnerTourProuve(depart, clics);
+    if (!solveur_->LigneValide(depart, clics)) return;
+    departProuve_ = depart;
+    tourProuve_ = clics;
+}
+
 void TPilote::Placer(const TEtatVoiture& etat) {
     if (ombre_) ombre_->Placer(etat);
     const std::lock_guard verrou(verrou_);
@@ -79,6 +86,12 @@ TPilote::TLigne TPilote::Ligne(const TEtatVoiture& depart, const std::vector<TPo
                                std::optional<TReferencePilote> reference) const {
     TLigne l;
     if (reference) l.Reference = reference->Coups;
+    if (niveau_ == TNiveau::Champion && departProuve_ == depart) {
+        // The proof already searched everything from there.
+        l.Clics = tourProuve_;
+        l.Prouvee = true;
+        return l;
+    }
     if (echeance && (PointsDuCadre(depart) > PointsRechercheMax || (auTour && ciblesGeantes_))) {
         // No search could look at such a circle's moves in time, nor, in a turn's time, at
         // a track where a grip can make them: the line known, if any.

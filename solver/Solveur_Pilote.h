@@ -59,6 +59,11 @@ class TPilote {
     // its turns is measured beyond that.
     void DefinirRythme(std::chrono::duration<double> minimum);
 
+    // The shortest lap there is from `depart` (a track's proved par): a champion, and a
+    // pilot's unseen one, drive it from there at once instead of searching. Ignored unless
+    // the clicks complete a lap from there. Given before the driver plays or thinks.
+    void DonnerTourProuve(const TEtatVoiture& depart, const std::vector<TPoint>& clics);
+
     TNiveau Niveau() const { return niveau_; }
 
   private:
@@ -126,6 +131,8 @@ class TPilote {
     const TNiveau niveau_;
     const int toursAFaire_;
     bool ciblesGeantes_ = false; // a grip of the track makes circles too big to search
+    std::optional<TEtatVoiture> departProuve_; // where tourProuve_ starts, when given
+    std::vector<TPoint> tourProuve_;
 
     mutable std::mutex verrou_; // everything below
     std::mt19937 alea_;

@@ -1,10 +1,13 @@
 // virolac-generateur-pistes: draws the bundled tracks and writes their images and track files.
 // Usage: virolac-generateur-pistes [FOLDER [NAME...]]: every track, or only those named
-// (base names of their files), into FOLDER (the current folder by default).
+// (base names of their files), into FOLDER (the current folder by default). A track whose
+// proved par (NAME.par, from virolac-verifier --preuve) is in FOLDER and holds for the track
+// drawn gets that par, said proved, in its par line.
 #include "Piste_Catalogue.h"
 
 #include "EcritureSure.h"
 #include "ImageEcriture.h"
+#include "Piste_ParProuve.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +46,19 @@ int main(int argc, char** argv) {
                 EnregistrerGIF(dessin.zones, dossier + "/" + NomZones(piste));
             else
                 EnregistrerBMP(dessin.zones, dossier + "/" + NomZones(piste));
-            EcrireTexte(dossier + "/" + piste.fichier + ".pcr", TexteFichierPiste(piste, dessin));
+            const std::string fichier = dossier + "/" + piste.fichier + ".pcr";
+            EcrireTexte(fichier, TexteFichierPiste(piste, dessin));
+            // The proof's footprint leaves out the comment lines: the par line can say it.
+            std::string avertissement;
+            const TParPiste par = ParAEcrire(fichier, piste.par, avertissement);
+            if (!avertissement.empty())
+                std::fprintf(stderr, "virolac-generateur-pistes: %s (par not said proved)\n",
+                             avertissement.c_str());
+            if (par != piste.par) {
+                TDescriptionPiste prouvee = piste;
+                prouvee.par = par;
+                EcrireTexte(fichier, TexteFichierPiste(prouvee, dessin));
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "virolac-generateur-pistes: %s\n", e.what());

@@ -24,6 +24,27 @@ std::string Sha256(std::string_view octets) {
     return h.toHex().toStdString();
 }
 
+std::string SansCommentaires(std::string_view contenu) {
+    std::string reste;
+    reste.reserve(contenu.size());
+    for (std::size_t debut = 0; debut < contenu.size();) {
+        std::size_t fin = contenu.find_first_of("\r\n", debut);
+        if (fin == std::string::npos)
+            fin = contenu.size();
+        else
+            fin += contenu[fin] == '\r' && fin + 1 < contenu.size() && contenu[fin + 1] == '\n' ? 2
+                                                                                                : 1;
+        const std::size_t texte = contenu.find_first_not_of(" \t", debut);
+        // A 0x1A ends the file for the loader, even in a comment: that line is kept.
+        const bool commentaire =
+            texte < fin && contenu[texte] == ';' &&
+            contenu.substr(debut, fin - debut).find('\x1A') == std::string_view::npos;
+        if (!commentaire) reste.append(contenu, debut, fin - debut);
+        debut = fin;
+    }
+    return reste;
+}
+
 TPisteLue::TPisteLue(const std::string& fichierPiste)
     : chemin_(fichierPiste), lectures_(std::make_unique<TLecturesFigees>(TailleMaxHachee)) {
     const TPorteeLectures portee(lectures_.get());
@@ -34,6 +55,7 @@ TPisteLue::TPisteLue(const std::string& fichierPiste)
     lisible_ = true;
     empreinte_.Fichier = NomDeBase(fichierPiste);
     empreinte_.Sha256 = Sha256(contenu);
+    sansCommentaires_ = Sha256(SansCommentaires(contenu));
     // Every image line loads its file: all of them are read now, though a later line of a
     // key replaces an earlier one in the track.
     for (const TImageNommee& image : ImagesNommees(contenu)) {
@@ -51,6 +73,11 @@ TPisteLue::TPisteLue(const std::string& fichierPiste)
 const TEmpreintePiste& TPisteLue::Empreinte() const {
     if (!lisible_) throw EPisteIllisible("Impossible de lire la piste " + chemin_);
     return empreinte_;
+}
+
+const std::string& TPisteLue::Sha256SansCommentaires() const {
+    Empreinte();
+    return sansCommentaires_;
 }
 
 std::vector<TIdentiteFichier> TPisteLue::Identites() const {

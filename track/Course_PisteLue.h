@@ -22,6 +22,10 @@ class EPisteIllisible : public Exception {
 
 // SHA-256 of the bytes, 64 lower-case hexadecimal digits.
 std::string Sha256(std::string_view octets);
+// The bytes of a track file without its whole comment lines (";" first past spaces and
+// tabs, and no 0x1A, which ends the file for the loader), each other line with its end (CR
+// LF, CR or LF).
+std::string SansCommentaires(std::string_view contenu);
 
 // One image that a track names.
 struct TImagePiste {
@@ -51,6 +55,9 @@ class TPisteLue {
     // The last "image" and "zones" lines and the SHA-256 of the files. Throws
     // EPisteIllisible when the track file could not be read.
     const TEmpreintePiste& Empreinte() const;
+    // The SHA-256 of the track file without its whole comment lines (";" first past spaces
+    // and tabs): what a proof of its par depends on. Throws as Empreinte does.
+    const std::string& Sha256SansCommentaires() const;
     // Every file read, for outputs that must not be one of them.
     std::vector<TIdentiteFichier> Identites() const;
     // The bytes read, to be put in place of the files while the track loads.
@@ -61,6 +68,7 @@ class TPisteLue {
     std::unique_ptr<TLecturesFigees> lectures_;
     bool lisible_ = false;
     TEmpreintePiste empreinte_;
+    std::string sansCommentaires_;
 };
 
 // The footprint of the track file as it is now (TPisteLue(fichierPiste).Empreinte()).

@@ -24,18 +24,6 @@
 namespace {
 
 using Horloge = std::chrono::steady_clock;
-constexpr const char* EntetePreuve = "preuve virolac 1";
-
-bool Entier(std::string_view v, long long& n) {
-    const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    return ec == std::errc{} && fin == v.data() + v.size();
-}
-
-bool Hexadecimal64(const std::string& v) {
-    return v.size() == 64 && std::all_of(v.begin(), v.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
 
 std::string Mio(std::size_t octets) {
     return std::to_string((octets + (std::size_t{1} << 19)) >> 20) + " Mio";
@@ -147,84 +135,58 @@ class TVeilleur {
     std::thread fil_;
 };
 
-} // namespace
-
-std::string TextePreuve(const TFichierPreuve& p) {
-    std::ostringstream s;
-    s << EntetePreuve << '\n'
-      << "piste " << p.Piste << '\n'
-      << "zones " << p.Zones << '\n'
-      << "depart " << p.Depart << '\n'
-      << "borne " << p.Borne << '\n'
-      << "ligne";
-    for (const TPoint& c : p.Clics)
-        s << ' ' << c.X << ',' << c.Y;
-    char secondes[32];
-    std::snprintf(secondes, sizeof secondes, "%.1f", p.Secondes);
-    s << '\n' << "etats " << p.Etats << '\n' << "secondes " << secondes << '\n';
-    return s.str();
+// The finished proof as the track's proved par, beside it; a file of that name that is not a
+// proof of this same track is left as it is.
+void GarderParProuve(const std::string& fichier, const TFichierPreuve& preuve,
+                     const std::string& gardee, std::ostream& erreurs) {
+    const std::string chemin = CheminParProuve(fichier);
+    const std::string lisible = TexteDepuisOctets(chemin);
+    const auto laisser = [&](const std::string& pourquoi) {
+        erreurs << "virolac-verifier : " << lisible << " " << pourquoi
+                << " : il n'est pas remplacé ; la preuve est gardée dans " << gardee << '\n';
+    };
+    std::error_code ec;
+    if (chemin == fichier || std::filesystem::equivalent(chemin, fichier, ec))
+        return laisser("est la piste elle-même");
+    std::string contenu;
+    const TResultatLecture lu = LireFichierBinaire(chemin, contenu, TailleMaxPreuve);
+    if (lu == TResultatLecture::Lu) {
+        std::string erreur;
+        const std::optional<TFichierPreuve> avant = LirePreuve(contenu, erreur);
+        if (!avant) return laisser("n'est pas un fichier de preuve (" + erreur + ")");
+        if (avant->Piste != preuve.Piste || avant->Zones != preuve.Zones ||
+            avant->Depart != preuve.Depart)
+            return laisser("est la preuve d'une autre piste (ou de cette piste avant qu'elle ne "
+                           "change)");
+    } else if (lu != TResultatLecture::Introuvable) {
+        return laisser("ne se lit pas (" +
+                       TexteDepuisOctets(RaisonLecture(chemin, lu, TailleMaxPreuve)) + ")");
+    }
+    try {
+        EcrireFichierSur(chemin, TextePreuve(preuve));
+    } catch (const std::exception& e) {
+        erreurs << "virolac-verifier : " << TexteDepuisOctets(e.what())
+                << " ; la preuve est gardée dans " << gardee << '\n';
+        return;
+    }
+    erreurs << "par prouvé gardé dans " << lisible << '\n';
 }
 
-std::optional<TFichierPreuve> LirePreuve(const std::string& texte, std::string& erreur) {
-    std::vector<std::string> lignes;
-    std::istringstream flux(texte);
-    for (std::string l; std::getline(flux, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lignes.push_back(l);
+} // namespace
+
+TEmpreintePreuve EmpreintePreuve(const std::string& fichierPiste) {
+    const TPisteLue lue(fichierPiste);
+    return {lue.Sha256SansCommentaires(), lue.Empreinte().Zones.Sha256};
+}
+
+TParProuve ParProuveDe(const std::string& fichierPiste, const TRenseignementCircuit& circuit) {
+    TEmpreintePreuve empreinte;
+    try {
+        empreinte = EmpreintePreuve(fichierPiste);
+    } catch (const std::exception&) {
+        return {}; // no track to hold a proof
     }
-    const char* cles[] = {"", "piste", "zones", "depart", "borne", "ligne", "etats", "secondes"};
-    const auto faute = [&](std::size_t n, const std::string& pourquoi) {
-        erreur = "ligne " + std::to_string(n + 1) + " : " + pourquoi;
-        return std::nullopt;
-    };
-    if (lignes.empty() || lignes[0] != EntetePreuve)
-        return faute(0, std::string("« ") + EntetePreuve + " » attendu");
-    if (lignes.size() > std::size(cles)) return faute(std::size(cles), "ligne de trop");
-    TFichierPreuve p;
-    for (std::size_t n = 1; n < std::size(cles); ++n) {
-        if (n >= lignes.size()) return faute(n, "le fichier s'arrête avant sa fin");
-        const std::string& l = lignes[n];
-        const std::string cle = cles[n];
-        if (l.rfind(cle, 0) != 0 || (l.size() > cle.size() && l[cle.size()] != ' '))
-            return faute(n, "« " + cle + " » attendu");
-        const std::string v = l.size() > cle.size() ? l.substr(cle.size() + 1) : "";
-        long long k = 0;
-        if (cle == "piste" || cle == "zones") {
-            if (!Hexadecimal64(v))
-                return faute(n, "empreinte SHA-256 attendue (64 chiffres hexadécimaux)");
-            (cle == "piste" ? p.Piste : p.Zones) = v;
-        } else if (cle == "depart") {
-            if (!Entier(v, k) || k < 1 || k > 8) return faute(n, "départ de 1 à 8 attendu");
-            p.Depart = static_cast<int>(k);
-        } else if (cle == "borne") {
-            if (!Entier(v, k) || k < 0 || k > 100000) return faute(n, "nombre de coups attendu");
-            p.Borne = static_cast<int>(k);
-        } else if (cle == "ligne") {
-            std::istringstream clics(v);
-            for (std::string c; clics >> c;) {
-                const auto virgule = c.find(',');
-                long long x = 0, y = 0;
-                if (virgule == std::string::npos || !Entier(c.substr(0, virgule), x) ||
-                    !Entier(c.substr(virgule + 1), y) || x < -100000 || x > 100000 || y < -100000 ||
-                    y > 100000 || p.Clics.size() >= 100000)
-                    return faute(n,
-                                 "clic « " + TexteDepuisOctets(c) + " » illisible (x,y attendu)");
-                p.Clics.push_back({static_cast<int>(x), static_cast<int>(y)});
-            }
-        } else if (cle == "etats") {
-            if (!Entier(v, k) || k < 0) return faute(n, "nombre d'états attendu");
-            p.Etats = static_cast<std::size_t>(k);
-        } else {
-            double s = -1;
-            const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (ec != std::errc{} || fin != v.data() + v.size() || !(s >= 0) || !std::isfinite(s))
-                return faute(n, "nombre de secondes attendu");
-            p.Secondes = s;
-        }
-    }
-    if (!p.Clics.empty() && p.Borne > static_cast<int>(p.Clics.size()))
-        return faute(4, "borne au-delà du tour connu");
-    return p;
+    return LireParProuve(CheminParProuve(fichierPiste), empreinte, TCarteSolveur(circuit));
 }
 
 std::size_t MemoirePreuveParDefaut() {
@@ -253,10 +215,12 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         return 2;
     }
     TFichierPreuve preuve;
+    std::string sha256Entier; // of the whole file, as proofs begun before kept it
     try {
-        const TEmpreintePiste empreinte = EmpreintePiste(fichier);
-        preuve.Piste = empreinte.Sha256;
-        preuve.Zones = empreinte.Zones.Sha256;
+        const TPisteLue lue(fichier);
+        preuve.Piste = lue.Sha256SansCommentaires();
+        preuve.Zones = lue.Empreinte().Zones.Sha256;
+        sha256Entier = lue.Empreinte().Sha256;
     } catch (const std::exception& e) {
         erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
         return 2;
@@ -281,8 +245,8 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
                     << " : ce fichier de preuve est abîmé, il n'est ni lu ni remplacé\n";
             return 2;
         }
-        if (avant->Piste != preuve.Piste || avant->Zones != preuve.Zones ||
-            avant->Depart != preuve.Depart) {
+        if ((avant->Piste != preuve.Piste && avant->Piste != sha256Entier) ||
+            avant->Zones != preuve.Zones || avant->Depart != preuve.Depart) {
             erreurs << nom << lisible
                     << " est la preuve d'une autre piste (ou de cette piste avant qu'elle ne "
                        "change) : il n'est pas remplacé ; donnez un autre dossier (--dossier)\n";
@@ -293,7 +257,9 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
                     << "ce fichier de preuve est abîmé, il n'est ni lu ni remplacé\n";
             return 2;
         }
+        const std::string piste = preuve.Piste;
         preuve = *avant;
+        preuve.Piste = piste;
         reprise = true;
     } else if (lu != TResultatLecture::Introuvable) {
         erreurs << nom << lisible << " : "
@@ -405,6 +371,7 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         sortie << TexteDepuisOctets(fichier) << " : par : " << r.Clics.size()
                << " coups (optimal, prouvé en " << DureePreuve(preuve.Secondes) << ")\n"
                << std::flush;
+        GarderParProuve(fichier, preuve, lisible, erreurs);
         return 0;
     }
     if (r.Impossible && !interrompu) {

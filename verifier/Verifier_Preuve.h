@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Course_Etat.h"
+#include "Solveur_ParProuve.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,26 +14,8 @@
 #include <string>
 #include <vector>
 
-// What a proof has settled so far, for one track and one start slot.
-struct TFichierPreuve {
-    std::string Piste; // SHA-256 of the track file
-    std::string Zones; // SHA-256 of its zones image
-    int Depart = 1;
-    int Borne = 0;             // proved: every lap needs at least this many moves
-    std::vector<TPoint> Clics; // the best lap known, empty when none
-    std::size_t Etats = 0;     // states of the last pass
-    double Secondes = 0.0;     // time spent on the proof, every run counted
-    friend bool operator==(const TFichierPreuve&, const TFichierPreuve&) = default;
-};
-
 // The file's name in a proof folder.
 constexpr const char* NomFichierPreuve = "preuve.txt";
-// Largest proof file read.
-constexpr std::size_t TailleMaxPreuve = 1 << 20;
-
-std::string TextePreuve(const TFichierPreuve& preuve);
-// The file read back; on a mistake, nullopt and `erreur` says which line and why, in French.
-std::optional<TFichierPreuve> LirePreuve(const std::string& texte, std::string& erreur);
 
 struct TOptionsPreuve {
     std::size_t OctetsMax = std::size_t{1} << 30;
@@ -45,6 +28,13 @@ struct TOptionsPreuve {
     std::function<void(const TFichierPreuve&)> ApresPasse;
 };
 
+// The footprint that a proof of the track file's par depends on, as the file is now. Throws
+// EPisteIllisible when the track file cannot be read.
+TEmpreintePreuve EmpreintePreuve(const std::string& fichierPiste);
+// The proved par kept beside the track file (CheminParProuve), checked against the track as
+// it is now, `circuit` being that track.
+TParProuve ParProuveDe(const std::string& fichierPiste, const TRenseignementCircuit& circuit);
+
 // The memory a proof takes by default: three quarters of the machine's.
 std::size_t MemoirePreuveParDefaut();
 
@@ -52,7 +42,9 @@ std::size_t MemoirePreuveParDefaut();
 std::string DureePreuve(double secondes);
 
 // The proof of the par from start slot 1 of the track file: progress on `erreurs`, the par
-// on `sortie`. 0 when the par is proved, 1 when the proof stopped before, 2 when it could
-// not begin (an unreadable track, a proof file damaged or of another track).
+// on `sortie`. A par proved is also kept beside the track (CheminParProuve), unless a file of
+// that name is there that is not a proof of this same track. 0 when the par is proved, 1 when the
+// proof stopped before, 2 when it could not begin (an unreadable track, a proof file damaged or of
+// another track).
 int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::ostream& sortie,
                std::ostream& erreurs);

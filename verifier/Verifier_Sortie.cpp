@@ -104,7 +104,8 @@ const char* Usage =
     "  --tous-departs   le par depuis chacun des huit départs (une recherche par départ)\n"
     "  --trace IMAGE    l'image de la piste avec le tour idéal dessiné (un seul FICHIER)\n"
     "  --preuve         prouve le par du départ 1 sans limite de temps, dans la mémoire donnée\n"
-    "                   (trois quarts de celle de la machine par défaut) ; Ctrl+C l'arrête\n"
+    "                   (trois quarts de celle de la machine par défaut) ; Ctrl+C l'arrête ;\n"
+    "                   prouvé, il est gardé à côté de la piste (NOM.par)\n"
     "  --dossier D      où la preuve garde ce qu'elle a prouvé, pour la reprendre\n"
     "                   (NOM.preuve dans le dossier courant par défaut)\n";
 

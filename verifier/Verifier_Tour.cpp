@@ -1,7 +1,10 @@
 // The lap search and its report: the par from each start asked for, or why no lap was found.
 #include "Verifier_Tour.h"
 
+#include "Verifier_Preuve.h"
+
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -53,6 +56,26 @@ void VerifierTour(TVerification& verif) {
     if (!verif.Circuit.Zones || verif.RechercheImpossible) {
         verif.Constat(ligne, TGravite::Note, "recherche-non-faite",
                       "tour non cherché : la piste n'en permet aucun tel qu'elle est écrite");
+        return;
+    }
+    // A proved par kept beside the track says it at once; one that does not hold is said
+    // and the search goes on as without it.
+    const TParProuve prouve = ParProuveDe(verif.Rapport.Fichier, verif.Circuit);
+    if (prouve.Etat == TParProuve::Refuse)
+        verif.Constat(0, TGravite::Avertissement, "par-prouve-ignore",
+                      prouve.Message + " : ce par prouvé est ignoré");
+    if (prouve.Etat == TParProuve::Valide) {
+        const TFichierPreuve& p = prouve.Preuve;
+        verif.Rapport.Par = static_cast<int>(p.Clics.size());
+        verif.Rapport.ParProuve = true;
+        verif.Rapport.ParMinimum = p.Borne;
+        verif.Rapport.LigneIdeale = p.Clics;
+        verif.Constat(
+            ligne, TGravite::Note, "par",
+            "par : " + std::to_string(p.Clics.size()) + " coups (optimal, prouvé par " +
+                std::filesystem::path(CheminParProuve(verif.Rapport.Fichier)).filename().string() +
+                ")");
+        if (verif.Options.TousDeparts) ParDesAutresDeparts(verif);
         return;
     }
     const TResultatRecherche r = ChercherTour(verif.Circuit, verif.Options.Recherche);

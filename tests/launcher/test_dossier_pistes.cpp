@@ -116,6 +116,19 @@ TEST_F(DossierPistes, UneNouvellePisteFournieArriveSeule) {
     EXPECT_TRUE(PreparerDossierPistes(dossier_, fournies_).Copies.empty());
 }
 
+// A bundled track's proved par comes with it, before its track file; a file of the user's
+// at that name stays as it is.
+TEST_F(DossierPistes, LeParProuveVientAvecSaPiste) {
+    Ecrire(fournies_ / "ovale.par", "preuve virolac 1\n");
+    Ecrire(fournies_ / "lac.par", "preuve virolac 1\n");
+    Ecrire(dossier_ / "lac.par", "mes notes\n");
+    const std::vector<std::string> attendu = {"lac.bmp",         "lac.CIR",   "ovale.bmp",
+                                              "ovale_zones.gif", "ovale.par", "ovale.pcr"};
+    EXPECT_EQ(PreparerDossierPistes(dossier_, fournies_).Copies, attendu);
+    EXPECT_EQ(Lire(dossier_ / "ovale.par"), "preuve virolac 1\n");
+    EXPECT_EQ(Lire(dossier_ / "lac.par"), "mes notes\n");
+}
+
 // A folder filled by an older version, before the list: a bundled track of which the folder
 // holds a trace (here the images of a deleted track) was there once and stays deleted; a
 // track never there comes.

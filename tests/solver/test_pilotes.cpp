@@ -172,6 +172,41 @@ TEST(Pilotes, ArretImmediatClicValide) {
     }
 }
 
+// A proved lap from the start, given to a champion: it drives it from there click by click
+// with no time at all to think, the first lap of a race of two.
+TEST(Pilotes, LeChampionRouleLeTourProuve) {
+    const auto solveur = std::make_shared<const TSolveur>(Anneau());
+    const TEtatVoiture depart = solveur->Carte().EtatDepart(1);
+    TResultatSolveur preuve;
+    preuve.Clics = LigneChampion(*solveur, depart, nullptr, &preuve.Prouve);
+    ASSERT_FALSE(preuve.Clics.empty());
+    TBoiteMessageTemporaire boite;
+    TPartieCourse course;
+    course.Circuit = solveur->Carte().Circuit();
+    course.Joueurs.push_back(std::make_unique<TJoueurInfos>(course.Circuit.Departs[1]));
+    CalculerCibles(course);
+    ASSERT_EQ(TCarteSolveur::EtatJoueur(course, 0), depart);
+    TPilote champion(solveur, TNiveau::Champion, 11, 2);
+    champion.DonnerTourProuve(depart, preuve.Clics);
+    std::vector<TPoint> joues;
+    while (course.Joueur(0).Tours == 0 && joues.size() < 400) {
+        const TPoint clic =
+            champion.Choisir(TCarteSolveur::EtatJoueur(course, 0), nullptr, THorlogePilote::now());
+        ASSERT_TRUE(CoupValide(course, 0, clic));
+        JouerCoup(course, 0, clic);
+        joues.push_back(clic);
+    }
+    EXPECT_EQ(joues, preuve.Clics);
+    // A lap that does not start where it is said to is not taken.
+    TPilote autre(solveur, TNiveau::Champion, 11, 2);
+    const TEtatVoiture ailleurs = solveur->Carte().EtatDepart(8);
+    ASSERT_NE(ailleurs, depart);
+    std::vector<TPoint> bouts = preuve.Clics;
+    bouts.pop_back();
+    autre.DonnerTourProuve(depart, bouts);
+    EXPECT_NE(autre.Choisir(depart, nullptr, THorlogePilote::now()), preuve.Clics.front());
+}
+
 // A race as the window runs it: the driver thinks ahead on a thread of its own from the start,
 // and each turn's click must be ready by a deadline. Every click a legal press, the lap
 // completed; returns its moves.

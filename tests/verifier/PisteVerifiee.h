@@ -68,3 +68,15 @@ struct TPisteVerifiee {
         f << texte;
     }
 };
+
+// A track whose par takes a few passes above the bound: the line beyond two walls of cliffs
+// to weave between, corners that the bound does not see.
+inline TPisteVerifiee PisteAContourner() {
+    TPisteVerifiee p;
+    p.Rectangle(0, 0, 639, 479, 0x00639C);
+    p.Rectangle(30, 190, 160, 300, 0xFFFFFF);
+    p.Rectangle(70, 190, 80, 275, 0x00639C);
+    p.Rectangle(105, 215, 115, 300, 0x00639C);
+    p.Rectangle(140, 190, 144, 300, 0x0000FF);
+    return p;
+}

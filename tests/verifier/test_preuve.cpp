@@ -91,18 +91,6 @@ TEST(FichierPreuve, Durees) {
     EXPECT_EQ(DureePreuve(41 * 60 + 10), "41 min");
 }
 
-// A track whose par takes a few passes above the bound: the line beyond two walls of cliffs
-// to weave between, corners that the bound does not see.
-TPisteVerifiee PisteAContourner() {
-    TPisteVerifiee p;
-    p.Rectangle(0, 0, 639, 479, 0x00639C);
-    p.Rectangle(30, 190, 160, 300, 0xFFFFFF);
-    p.Rectangle(70, 190, 80, 275, 0x00639C);
-    p.Rectangle(105, 215, 115, 300, 0x00639C);
-    p.Rectangle(140, 190, 144, 300, 0x0000FF);
-    return p;
-}
-
 // A proof of that track on two threads within `mio` MiB, its file in "preuve".
 TOptionsPreuve OptionsEssai(const TPisteVerifiee& p, std::size_t mio) {
     TOptionsPreuve o;
