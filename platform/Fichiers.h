@@ -34,7 +34,7 @@ std::optional<TIdentiteFichier> IdentiteFichier(const std::string& chemin);
 
 struct TFichierFige;
 
-// A regular file open for reading. Special files (devices, pipes, directories) are refused
+// A regular file open for reading. Devices, pipes and directories are refused
 // before a byte is read, and a pipe cannot hold the open. Sizes that the system reports
 // are never trusted: every limit counts the bytes actually read.
 class TFichierLecture {

@@ -169,7 +169,7 @@ void DessinerTribunes(const TPlan& plan, TBitmap& image) {
                 else if ((dy - 5) % 4 == 3)
                     c = {120, 120, 126}; // steps between rows of seats
                 else {
-                    // The crowd: seats in the team colours, some taken by spectators.
+                    // The crowd: seats in the team colours, many of them taken.
                     const double n = Bruit(x, y, 61);
                     const TRgb gens[4] = {
                         {230, 200, 60}, {240, 240, 240}, {40, 40, 40}, {200, 120, 90}};

@@ -43,7 +43,7 @@ std::string TexteDimensions(long long largeur, long long hauteur) {
                      TexteDimensions(d.Largeur, d.Hauteur));
 }
 
-// Opens the image file; special files and missing ones are the file-open error.
+// Opens the image file; devices, pipes and missing files are the file-open error.
 void Ouvrir(const TFichierLecture& fichier, const std::string& chemin) {
     if (fichier.Ouverture() != TResultatLecture::Lu) ImpossibleOuvrir(chemin);
 }

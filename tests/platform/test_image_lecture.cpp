@@ -626,23 +626,23 @@ TEST_F(Dossier, AFileThatCannotBeOpenedIsAFileOpenError) {
 // its writer. The system tells every open of them (inotify); the reading runs in a child,
 // which an alarm ends should it wait on a pipe. A link to a regular file is read as that file.
 TEST_F(Dossier, APipeOrADeviceIsRefusedWithoutBeingOpened) {
-    std::vector<std::string> speciaux = {"tube.bmp", "tube.gif"};
-    for (const std::string& nom : speciaux)
+    std::vector<std::string> nonReguliers = {"tube.bmp", "tube.gif"};
+    for (const std::string& nom : nonReguliers)
         ASSERT_EQ(::mkfifo((dossier_ / nom).c_str(), 0644), 0);
     // Only root may make a device node: the null device's numbers.
     if (::geteuid() == 0) {
         for (const char* nom : {"nul.bmp", "nul.gif"})
             ASSERT_EQ(::mknod((dossier_ / nom).c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
-        speciaux.insert(speciaux.end(), {"nul.bmp", "nul.gif"});
+        nonReguliers.insert(nonReguliers.end(), {"nul.bmp", "nul.gif"});
     }
     fs::create_symlink("tube.gif", dossier_ / "lien_tube.gif");
     Ecrire("vraie.bmp", LireFichier(Fixtures + "/f24.bmp"));
     fs::create_symlink("vraie.bmp", dossier_ / "lien.bmp");
     const int veille = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(veille, 0);
-    for (const std::string& nom : speciaux)
+    for (const std::string& nom : nonReguliers)
         ASSERT_GE(::inotify_add_watch(veille, (dossier_ / nom).c_str(), IN_OPEN), 0);
-    std::vector<std::string> noms = speciaux;
+    std::vector<std::string> noms = nonReguliers;
     noms.push_back("lien_tube.gif");
 
     int tube[2];

@@ -194,7 +194,7 @@ TEST_F(Hostile, ToutOctetCorrompuDonneUneErreurOuLaTailleDeclaree) {
     }
 }
 
-TEST_F(Hostile, LesFichiersSpeciauxSontRefusesParLesLecteurs) {
+TEST_F(Hostile, LesFichiersNonReguliersSontRefusesParLesLecteurs) {
     for (const char* chemin : {"/dev/zero", "/dev/stdin", "/dev/null", "/dev/urandom", "/tmp"}) {
         EXPECT_EQ(Erreur([&] { LireBMP(chemin); }),
                   std::string("EFOpenError: Impossible d'ouvrir le fichier ") + chemin);
