@@ -172,6 +172,40 @@ TEST(Cellules, AucuneTableOuElleNeTiendraitPas) {
     EXPECT_EQ(table.Coups(s.Carte().EtatDepart(1)), 0);
 }
 
+// Built on one thread or on three, the same table: every thread sets the counts of one
+// layer only. Checked on the ring (one obstacle colour) and on a track of three.
+TEST(Cellules, LeMemeTableauSurUnOuPlusieursFils) {
+    std::vector<TPisteEssai> pistes;
+    for (const TPisteEssai& p : PistesLongues())
+        if (p.Nom == "anneau") pistes.push_back(p);
+    for (const TPisteEssai& p : PistesPetites())
+        if (p.Nom == "trois obstacles" || p.Nom == "huile facteur -1") pistes.push_back(p);
+    ASSERT_EQ(pistes.size(), 3u);
+    for (const TPisteEssai& p : pistes) {
+        const TSolveur s(p.Circuit());
+        const auto limite = Horloge::now() + std::chrono::seconds(60);
+        const TBorneCellules un(s.Carte(), limite, nullptr, TBorneCellules::EtatsJeu, 1);
+        const TBorneCellules trois(s.Carte(), limite, nullptr, TBorneCellules::EtatsJeu, 3);
+        ASSERT_TRUE(un.Valide()) << p.Nom;
+        ASSERT_EQ(un.Etats(), trois.Etats()) << p.Nom;
+        int differents = 0, connus = 0;
+        TEtatVoiture e = s.Carte().EtatDepart(1);
+        for (int y = 0; y < 480; y += 2)
+            for (int x = 0; x < 640; x += 2)
+                for (int w = -24; w <= 24; w += 6)
+                    for (int etape = 0; etape < s.Carte().CheckpointsParTour(); ++etape) {
+                        e.Position = TPoint{x, y};
+                        e.Centre = TPoint{std::clamp(x + w, 0, 640), std::clamp(y - w / 2, 0, 480)};
+                        e.CheckpointsPasses = static_cast<std::uint8_t>(etape);
+                        const int a = un.Coups(e);
+                        differents += a != trois.Coups(e);
+                        connus += a > 0 && a != TBornesSolveur::Infini;
+                    }
+        EXPECT_EQ(differents, 0) << p.Nom;
+        EXPECT_GT(connus, 200) << p.Nom;
+    }
+}
+
 // A stop flag raised or a time already past: no table, at once.
 TEST(Cellules, ArretEtTempsEcoule) {
     for (const TPisteEssai& p : PistesLongues()) {

@@ -1,6 +1,7 @@
-// The exact search climbing one pass a move below a known line, as a proof does: the same par
-// as the exhaustive search, bounds never above it, and a search stopped after a pass and taken
-// up from its bound ending the same.
+// The exact search climbing one pass a move below a known line, as a proof does (with the
+// coarse race's bound too, as large as the proof builds it): the same par as the exhaustive
+// search, bounds never above it, and a search stopped after a pass and taken up from its
+// bound ending the same.
 #include "PistesEssai.h"
 #include "RechercheExhaustive.h"
 #include "Solveur.h"
@@ -14,18 +15,21 @@ namespace {
 struct TCasPreuve {
     TPisteEssai Piste;
     int Tours;
+    bool Cellules;
 };
 
 void PrintTo(const TCasPreuve& c, std::ostream* os) {
-    *os << c.Piste.Nom << " (" << c.Tours << " tour(s))";
+    *os << c.Piste.Nom << " (" << c.Tours << " tour(s)" << (c.Cellules ? ", course grossière" : "")
+        << ")";
 }
 
 std::vector<TCasPreuve> Cas() {
     std::vector<TCasPreuve> cas;
-    for (TPisteEssai& p : PistesPetites()) {
-        if (p.Checkpoints == 1) cas.push_back({p, 2});
-        cas.push_back({std::move(p), 1});
-    }
+    for (const bool cellules : {false, true})
+        for (const TPisteEssai& p : PistesPetites()) {
+            if (p.Checkpoints == 1) cas.push_back({p, 2, cellules});
+            cas.push_back({p, 1, cellules});
+        }
     return cas;
 }
 
@@ -41,6 +45,8 @@ TEST_P(PreuveParPasses, CommeLaRechercheExhaustiveEtRepriseApresUnePasse) {
     o.Duree = std::chrono::seconds(60);
     o.Fils = 2;
     o.Gravir = true;
+    o.Cellules = GetParam().Cellules;
+    o.EtatsCellules = std::size_t{1} << 28;
     o.LigneConnue = s.LigneRapide(depart, 256, std::chrono::seconds(2));
     std::vector<int> bornes;
     o.ApresPasse = [&](const TPasseProuvee& p) { bornes.push_back(p.Borne); };
@@ -93,7 +99,8 @@ TEST_P(PreuveParPasses, CommeLaRechercheExhaustiveEtRepriseApresUnePasse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Solveur, PreuveParPasses, testing::ValuesIn(Cas()), [](const auto& info) {
-    return NomSimple(info.param.Piste.Nom) + "_" + std::to_string(info.param.Tours);
+    return NomSimple(info.param.Piste.Nom) + "_" + std::to_string(info.param.Tours) +
+           (info.param.Cellules ? "_grossiere" : "");
 });
 
 } // namespace
