@@ -303,6 +303,20 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     // The coarse race's bound, as fine as a quarter of the budget allows (two bytes a coarse
     // state while it is built, and its frontiers).
     const std::size_t etatsCellules = options.OctetsMax / 4 / 4;
+    // A proof that had ended: its par at once (its lap was checked when read), its file kept
+    // beside the track again.
+    if (reprise && !preuve.Clics.empty() && preuve.Borne == static_cast<int>(preuve.Clics.size())) {
+        try {
+            ecrire();
+        } catch (const std::exception& e) {
+            erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
+        }
+        sortie << TexteDepuisOctets(fichier) << " : par : " << preuve.Clics.size()
+               << " coups (optimal, prouvé en " << DureePreuve(preuve.Secondes) << ")\n"
+               << std::flush;
+        GarderParProuve(fichier, preuve, lisible, erreurs);
+        return 0;
+    }
     {
         const auto t0 = Horloge::now();
         const TBorneCellules* cellules = solveur.Cellules(Horloge::time_point::max(), options.Arret,

@@ -149,6 +149,14 @@ TEST(Preuve, InterrompueApresUnePassePuisReprise) {
         complete.sortie.substr(complete.sortie.find("par : "),
                                complete.sortie.find(" en ") - complete.sortie.find("par : ")) +
             reprise.sortie.substr(reprise.sortie.find(" en ")));
+
+    // A proof that has ended, taken up: its par at once, no pass run again.
+    o.ApresPasse = [&](const TFichierPreuve&) { ADD_FAILURE() << "une passe de trop"; };
+    const TSorties finie = Prouver(f, o);
+    ASSERT_EQ(finie.code, 0) << finie.erreurs << finie.sortie;
+    EXPECT_EQ(finie.sortie.substr(0, finie.sortie.find(" en ")),
+              reprise.sortie.substr(0, reprise.sortie.find(" en ")));
+    EXPECT_EQ(finie.erreurs.find("course grossière"), std::string::npos) << finie.erreurs;
 }
 
 // Within too little memory for its last pass: the bound of the passes it ended, and why.
