@@ -1,6 +1,8 @@
 // The helpers sleep between tasks; each task is one generation.
 #include "Solveur_Fils.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -21,6 +23,12 @@ TEquipeFils::~TEquipeFils() {
 
 int TEquipeFils::Choisir(int demande) {
     if (demande > 0) return demande;
+    // The cores this process may run on (a machine shared by `taskset` or a container's
+    // cpuset has fewer than it holds).
+    cpu_set_t coeurs;
+    CPU_ZERO(&coeurs);
+    if (sched_getaffinity(0, sizeof coeurs, &coeurs) == 0 && CPU_COUNT(&coeurs) > 0)
+        return CPU_COUNT(&coeurs);
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
