@@ -305,7 +305,8 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     const std::size_t etatsCellules = options.OctetsMax / 4 / 4;
     // A proof that had ended: its par at once (its lap was checked when read), its file kept
     // beside the track again.
-    if (reprise && !preuve.Clics.empty() && preuve.Borne == static_cast<int>(preuve.Clics.size())) {
+    // The par proved: its file kept, then beside the track.
+    const auto prouve = [&] {
         try {
             ecrire();
         } catch (const std::exception& e) {
@@ -316,7 +317,9 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
                << std::flush;
         GarderParProuve(fichier, preuve, lisible, erreurs);
         return 0;
-    }
+    };
+    if (reprise && !preuve.Clics.empty() && preuve.Borne == static_cast<int>(preuve.Clics.size()))
+        return prouve();
     {
         const auto t0 = Horloge::now();
         const TBorneCellules* cellules = solveur.Cellules(Horloge::time_point::max(), options.Arret,
@@ -377,16 +380,7 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
     if (r.Trouve && r.Prouve && RejouerTour(circuit, r.Clics, preuve.Depart)) {
         preuve.Borne = static_cast<int>(r.Clics.size());
         preuve.Clics = r.Clics;
-        try {
-            ecrire();
-        } catch (const std::exception& e) {
-            erreurs << nom << TexteDepuisOctets(e.what()) << '\n';
-        }
-        sortie << TexteDepuisOctets(fichier) << " : par : " << r.Clics.size()
-               << " coups (optimal, prouvé en " << DureePreuve(preuve.Secondes) << ")\n"
-               << std::flush;
-        GarderParProuve(fichier, preuve, lisible, erreurs);
-        return 0;
+        return prouve();
     }
     if (r.Impossible && !interrompu) {
         sortie << TexteDepuisOctets(fichier)

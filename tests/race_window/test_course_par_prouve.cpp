@@ -9,6 +9,7 @@
 #include "Course_PisteLue.h"
 #include "OutilsFenetre.h"
 #include "PisteVerifiee.h"
+#include "PreuveEssai.h"
 #include "Verifier_Preuve.h"
 
 #include <QtTest>
@@ -31,13 +32,8 @@ class TestCourseParProuve : public QObject {
   private slots:
     void initTestCase() {
         fichier_ = piste_.Ecrire();
-        TOptionsPreuve o;
-        o.OctetsMax = std::size_t{64} << 20;
-        o.Fils = 2;
-        o.Dossier = piste_.Chemin("preuve");
-        o.DureeTour = std::chrono::milliseconds(200);
-        std::ostringstream sortie, erreurs;
-        QCOMPARE(ProuverPar(fichier_, o, sortie, erreurs), 0);
+        std::string messages;
+        QVERIFY2(ProuverEnEssai(piste_, fichier_, messages) == 0, messages.c_str());
         std::string erreur;
         std::ifstream f(piste_.Chemin("piste.par"), std::ios::binary);
         const auto lue = LirePreuve(std::string(std::istreambuf_iterator<char>(f), {}), erreur);

@@ -4,6 +4,7 @@
 #include "PisteVerifiee.h"
 #include "Piste_ParProuve.h"
 #include "PistesFournies.h"
+#include "PreuveEssai.h"
 #include "VerifierCircuit.h"
 #include "Verifier_Preuve.h"
 
@@ -24,13 +25,8 @@ std::string Lire(const fs::path& chemin) {
 
 // The small track of the checker's tests, its par proved by the proof command.
 std::string Prouver(const TPisteVerifiee& p, const std::string& fichier) {
-    TOptionsPreuve o;
-    o.OctetsMax = std::size_t{64} << 20;
-    o.Fils = 2;
-    o.Dossier = p.Chemin("preuve");
-    o.DureeTour = std::chrono::milliseconds(200);
-    std::ostringstream sortie, erreurs;
-    EXPECT_EQ(ProuverPar(fichier, o, sortie, erreurs), 0) << erreurs.str();
+    std::string messages;
+    EXPECT_EQ(ProuverEnEssai(p, fichier, messages), 0) << messages;
     return Lire(p.Chemin("piste.par"));
 }
 

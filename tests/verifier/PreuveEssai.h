@@ -1,0 +1,24 @@
+// The proof command run on a small track of the tests as a track's author runs it: the
+// proved par then stands beside the track.
+#pragma once
+
+#include "PisteVerifiee.h"
+#include "Verifier_Preuve.h"
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+// 0 when the par is proved; `messages`: what the command printed.
+inline int ProuverEnEssai(const TPisteVerifiee& p, const std::string& fichier,
+                          std::string& messages) {
+    TOptionsPreuve o;
+    o.OctetsMax = std::size_t{64} << 20;
+    o.Fils = 2;
+    o.Dossier = p.Chemin("preuve");
+    o.DureeTour = std::chrono::milliseconds(200);
+    std::ostringstream sortie, erreurs;
+    const int code = ProuverPar(fichier, o, sortie, erreurs);
+    messages = sortie.str() + erreurs.str();
+    return code;
+}
