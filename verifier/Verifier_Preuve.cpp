@@ -36,8 +36,8 @@ struct TPasseVue {
     double Secondes;
 };
 
-// "reste : ~3 passes, ~2 h, ~9000 Mio": the last growth of states between two passes,
-// assumed to hold for every pass left.
+// "reste : 3 passe(s), environ 2 h et 9000 Mio": the last growth of states between two
+// passes, assumed to hold for every pass left.
 std::string Estimation(const std::vector<TPasseVue>& passes, std::size_t ligne,
                        std::size_t octetsMax) {
     if (ligne == 0) return "reste : inconnu (aucun tour connu)";
@@ -45,7 +45,8 @@ std::string Estimation(const std::vector<TPasseVue>& passes, std::size_t ligne,
     const int restantes = static_cast<int>(ligne) - d.Borne;
     if (restantes <= 0) return "reste : rien";
     std::string s = "reste : " + std::to_string(restantes) + " passe(s)";
-    if (passes.size() < 2 || passes[passes.size() - 2].Etats == 0) return s;
+    // The first passes are small and grow wildly: no guess from them.
+    if (passes.size() < 2 || passes[passes.size() - 2].Etats < 1'000'000) return s;
     const TPasseVue& a = passes[passes.size() - 2];
     const double q = std::max(1.0, static_cast<double>(d.Etats) / static_cast<double>(a.Etats));
     double temps = 0, terme = d.Secondes - a.Secondes;
