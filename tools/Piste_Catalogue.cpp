@@ -4,8 +4,9 @@
 
 namespace {
 
-// Each track's par is what the checker (virolac-verifier, its default bound) reports from
-// start slot 1; none of them is proved.
+// Each track's par is the one proved from start slot 1 (virolac-verifier --preuve), whose
+// proof stands beside the track file (NAME.par): the generator writes the proof's par, and
+// says "prouvé", while that proof holds for the track it draws.
 
 // An easy oval: long straights, wide open bends, the finish in front of the grandstand.
 TDescriptionPiste Ovale() {
@@ -14,7 +15,7 @@ TDescriptionPiste Ovale() {
     p.nom = "Ovale de la plaine";
     p.commentaire = "circuit facile pour débuter, de deux à huit joueurs";
     p.niveau = "facile";
-    p.par = {33, 1};
+    p.par = {31, 1};
     p.controles = {{200, 80},  {320, 76},  {440, 80},  {530, 105}, {560, 170}, {562, 240},
                    {560, 310}, {530, 375}, {440, 400}, {320, 404}, {200, 400}, {110, 375},
                    {80, 310},  {78, 240},  {80, 170},  {110, 105}};
@@ -65,7 +66,7 @@ TDescriptionPiste Lac() {
     p.nom = "Circuit du lac";
     p.commentaire = "le tour du lac, attention à l'huile et au sable";
     p.niveau = "moyen";
-    p.par = {35, 1};
+    p.par = {31, 1};
     p.controles = {{480, 85},  {330, 95},  {190, 80},  {100, 130}, {85, 240},  {110, 350},
                    {210, 405}, {320, 355}, {430, 400}, {530, 370}, {565, 280}, {555, 170}};
     p.demiLargeur = 38;
@@ -89,7 +90,7 @@ TDescriptionPiste Pins() {
     p.nom = "La boucle des pins";
     p.commentaire = "large boucle en forêt, trois grands virages, rien que de l'herbe";
     p.niveau = "facile";
-    p.par = {32, 1};
+    p.par = {30, 1};
     p.controles = {{320, 75},  {400, 100}, {470, 160}, {530, 250}, {560, 340},
                    {520, 400}, {420, 408}, {320, 408}, {220, 408}, {120, 400},
                    {82, 340},  {110, 250}, {170, 160}, {240, 100}};
@@ -111,7 +112,7 @@ TDescriptionPiste Aerodrome() {
     p.nom = "Circuit de l'aérodrome";
     p.commentaire = "la piste d'envol en ligne droite : freinez à temps avant l'épingle";
     p.niveau = "facile";
-    p.par = {34, 1};
+    p.par = {32, 1};
     p.controles = {{110, 405}, {300, 408}, {470, 405}, {540, 385}, {560, 335},
                    {530, 292}, {460, 280}, {390, 270}, {340, 220}, {310, 150},
                    {250, 100}, {160, 95},  {95, 145},  {80, 250},  {85, 345}};
@@ -137,7 +138,7 @@ TDescriptionPiste Dunes() {
     p.nom = "Circuit des dunes";
     p.commentaire = "large et rapide au milieu des dunes, du sable au bord des virages";
     p.niveau = "facile";
-    p.par = {34, 1};
+    p.par = {31, 1};
     p.controles = {{130, 115}, {250, 75},  {360, 130}, {470, 80},  {560, 125}, {570, 240},
                    {535, 350}, {420, 405}, {280, 400}, {150, 380}, {85, 300},  {80, 190}};
     p.demiLargeur = 40;
@@ -159,7 +160,7 @@ TDescriptionPiste Huit() {
     p.nom = "Le huit du viaduc";
     p.commentaire = "un huit qui passe sur son viaduc : huit checkpoints, deux boucles";
     p.niveau = "moyen";
-    p.par = {41, 1};
+    p.par = {37, 1};
     p.controles = {{320, 240}, {390, 172}, {470, 128}, {550, 145}, {585, 240}, {550, 335},
                    {470, 352}, {390, 308}, {320, 240}, {250, 172}, {170, 128}, {90, 145},
                    {55, 240},  {90, 335},  {170, 352}, {250, 308}};
@@ -185,7 +186,7 @@ TDescriptionPiste Raffinerie() {
     p.nom = "La raffinerie";
     p.commentaire = "chicane huileuse : la glisse vous jette sur le côté";
     p.niveau = "moyen";
-    p.par = {40, 1};
+    p.par = {37, 1};
     p.controles = {{130, 95},  {300, 88},  {470, 95},  {555, 140}, {570, 240},
                    {545, 340}, {480, 402}, {420, 408}, {388, 386}, {372, 335},
                    {345, 302}, {300, 300}, {272, 330}, {258, 385}, {222, 408},
@@ -239,7 +240,7 @@ TDescriptionPiste Goulet() {
     p.nom = "Le goulet des neiges";
     p.commentaire = "un passage étroit entre deux murs, dans un virage serré : au ralenti";
     p.niveau = "difficile";
-    p.par = {51, 1};
+    p.par = {44, 1};
     p.controles = {{100, 95},  {210, 72},  {300, 98},  {345, 175}, {390, 235},
                    {435, 175}, {475, 98},  {565, 78},  {595, 160}, {560, 250},
                    {520, 320}, {560, 390}, {470, 422}, {330, 410}, {200, 420},
@@ -266,7 +267,7 @@ TDescriptionPiste Pres() {
     p.nom = "Le raccourci des prés";
     p.commentaire = "le pré coupe le virage, mais son herbe ne paie qu'au ralenti";
     p.niveau = "difficile";
-    p.par = {42, 1};
+    p.par = {36, 1};
     p.controles = {{110, 95},  {250, 80},  {330, 120}, {380, 190}, {440, 200}, {520, 160},
                    {592, 230}, {560, 320}, {480, 335}, {430, 300}, {370, 310}, {330, 380},
                    {250, 410}, {150, 410}, {88, 400},  {78, 330},  {80, 180}};
@@ -294,7 +295,7 @@ TDescriptionPiste Hippodrome() {
     p.nom = "L'hippodrome";
     p.commentaire = "le muret se franchit si le coup finit contre une borne : coupez l'épingle";
     p.niveau = "difficile";
-    p.par = {28, 1};
+    p.par = {27, 1};
     p.controles = {{320, 295}, {450, 295}, {530, 290}, {575, 240}, {530, 190}, {450, 185},
                    {320, 185}, {190, 185}, {110, 190}, {65, 240},  {110, 290}, {190, 295}};
     p.demiLargeur = 28;

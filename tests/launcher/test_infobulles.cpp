@@ -189,15 +189,16 @@ class TestInfobulles : public QObject {
         QTest::addColumn<QString>("fichier");
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("fiche");
-        QTest::newRow("ovale") << "ovale.pcr"
-                               << "Ovale de la plaine"
-                               << "Facile · par 33 coups · circuit facile pour débuter, de deux "
-                                  "à huit joueurs";
-        QTest::newRow("hippodrome")
-            << "hippodrome.pcr"
-            << "L'hippodrome"
-            << "Difficile · par 28 coups · le muret se franchit si le coup finit contre une "
-               "borne : coupez l'épingle";
+        QTest::newRow("ovale")
+            << "ovale.pcr"
+            << "Ovale de la plaine"
+            << "Facile · par 31 coups, prouvé · circuit facile pour débuter, de deux "
+               "à huit joueurs";
+        QTest::newRow("hippodrome") << "hippodrome.pcr"
+                                    << "L'hippodrome"
+                                    << "Difficile · par 27 coups, prouvé · le muret se franchit si "
+                                       "le coup finit contre une "
+                                       "borne : coupez l'épingle";
     }
     void pisteFournieNiveauEtPar() {
         QFETCH(QString, fichier);
