@@ -319,8 +319,7 @@ int ProuverPar(const std::string& fichier, const TOptionsPreuve& options, std::o
         GarderParProuve(fichier, preuve, lisible, erreurs);
         return 0;
     };
-    if (reprise && !preuve.Clics.empty() && preuve.Borne == static_cast<int>(preuve.Clics.size()))
-        return prouve();
+    if (reprise && preuve.Finie()) return prouve();
     {
         const auto t0 = Horloge::now();
         const TBorneCellules* cellules = solveur.Cellules(Horloge::time_point::max(), options.Arret,
