@@ -39,7 +39,7 @@ TDescriptionPiste Virages() {
     p.nom = "Les virages du col";
     p.commentaire = "circuit sinueux, freinez avant les épingles";
     p.niveau = "difficile";
-    p.par = {47, 1};
+    p.par = {43, 1};
     p.controles = {{150, 415}, {330, 410}, {490, 410}, {565, 360}, {570, 260},
                    {560, 150}, {530, 80},  {450, 70},  {390, 110}, {360, 190},
                    {300, 232}, {240, 190}, {230, 110}, {170, 70},  {90, 90},
@@ -216,7 +216,7 @@ TDescriptionPiste Carrieres() {
     p.nom = "Les carrières";
     p.commentaire = "une longue épingle, du sable à l'intérieur : couper coûte cher";
     p.niveau = "moyen";
-    p.par = {58, 1};
+    p.par = {50, 1};
     p.controles = {{110, 80},  {300, 75},  {480, 80},  {560, 115}, {565, 165}, {520, 185},
                    {430, 190}, {330, 198}, {262, 210}, {232, 248}, {262, 286}, {330, 298},
                    {430, 306}, {520, 312}, {568, 345}, {560, 395}, {480, 412}, {300, 412},
