@@ -20,6 +20,15 @@
 
 namespace {
 
+// The bundled oval copied without its proved par, which would answer at once: for the search
+// itself.
+std::string OvaleSansPreuve(const TPisteVerifiee& p) {
+    for (const char* nom : {"ovale.pcr", "ovale.bmp", "ovale_zones.gif"})
+        std::filesystem::copy_file(std::string(VIROLAC_PISTES) + "/" + nom, p.Chemin(nom),
+                                   std::filesystem::copy_options::overwrite_existing);
+    return p.Chemin("ovale.pcr");
+}
+
 // An open white board, checkpoint 1 a red bar from x 100 to 104, start at (50, 240).
 TRenseignementCircuit Ouvert() {
     TRenseignementCircuit c;
@@ -128,13 +137,14 @@ TEST(ChercherTour, TexteDuPar) {
     EXPECT_EQ(r.LigneIdeale.size(), static_cast<std::size_t>(*r.Par));
     // A lap across a whole bundled track cannot be proved in a hundredth of a second.
     o.Recherche = EnSecondes(0.01);
-    r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    const std::string ovale = OvaleSansPreuve(p);
+    r = VerifierCircuit(ovale, o);
     EXPECT_FALSE(r.ParProuve);
     EXPECT_NE(par(r).find("(limite de 0 s atteinte)"), std::string::npos) << par(r);
     // Nor in 16 MiB: the memory bound is a note as calm as the time's, with its bound.
     o.Recherche = EnSecondes(600);
     o.Recherche.OctetsMax = std::size_t{16} << 20;
-    r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    r = VerifierCircuit(ovale, o);
     EXPECT_FALSE(r.ParProuve);
     EXPECT_EQ(r.Nombre(TGravite::Avertissement), 0) << par(r);
     EXPECT_TRUE(std::regex_match(par(r), std::regex("par : \\d+ coups, au moins " +
@@ -205,7 +215,8 @@ TEST(ChercherTour, ArretDemande) {
     TOptionsVerification o;
     o.Recherche.Duree = std::chrono::hours(1);
     o.Recherche.Arret = &arret;
-    const TRapportCircuit r = VerifierCircuit(std::string(VIROLAC_PISTES) + "/ovale.pcr", o);
+    const TPisteVerifiee p;
+    const TRapportCircuit r = VerifierCircuit(OvaleSansPreuve(p), o);
     EXPECT_FALSE(r.ParProuve);
     EXPECT_EQ(r.Nombre(TGravite::Erreur), 0);
 }
