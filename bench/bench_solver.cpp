@@ -261,7 +261,7 @@ void BM_OvaleBorne24CoteACote(benchmark::State& etat) {
 }
 BENCHMARK(BM_OvaleBorne24CoteACote)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The coarse race's table alone on each bundled track, as large as 4 GiB allow, on every
+// The coarse race's table alone on each bundled track, as large as 8 GiB allow, on every
 // core: its time, its cells, its memory and its bound at the start.
 void BM_CourseGrossiere(benchmark::State& etat, const char* nom) {
     const TRenseignementCircuit c = Piste(nom);
@@ -269,7 +269,7 @@ void BM_CourseGrossiere(benchmark::State& etat, const char* nom) {
         const TSolveur s(c);
         const auto debut = Horloge::now();
         const TBorneCellules* t =
-            s.Cellules(Horloge::time_point::max(), nullptr, (std::size_t{4} << 30) / 16, 0);
+            s.Cellules(Horloge::time_point::max(), nullptr, (std::size_t{8} << 30) / 16, 0);
         etat.counters["s"] = Secondes(debut);
         etat.counters["cote"] = t ? t->Cote() : 0;
         etat.counters["etats"] = t ? static_cast<double>(t->Etats()) : 0;

@@ -26,7 +26,7 @@ constexpr std::uint8_t Aucun = 255;
 constexpr int RayonMax = 40;
 constexpr int EtapesMax = 16;
 constexpr int ObstaclesMax = 4; // obstacle colours
-constexpr int VitessesMax = 7;  // speed effects (one bit each in a byte, after the identity)
+constexpr int VitessesMax = 6;  // speed effects (a bit each in a byte, after two of paths)
 
 // A move's displacement once it has met a speed effect (the identity for none).
 struct TTransformation {
@@ -276,7 +276,8 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     // obstacle at most its length and two (its samples are truncated). Bit 0: through no
     // obstacle, for a move that meets none. Bit 1: for a move stopped before an obstacle,
     // which ends in a cell where a car can stop before that class, through no pixel of it
-    // (with one colour: through no obstacle).
+    // (with one colour: through no obstacle). Bit 1 + t, set below: the move may meet the
+    // speed effect of transformation t.
     std::vector<std::uint8_t> chemin(static_cast<std::size_t>(nc) * static_cast<std::size_t>(cote) *
                                          static_cast<std::size_t>(cote),
                                      0);
@@ -347,14 +348,19 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         if (!fini) return;
     }
 
-    // The stages a move between two cells may end at: the checkpoints that follow, while
-    // each has a pixel within the box of the two cells (a move's samples stay in the box of
-    // its ends); n when the move may end the lap. And the displacements it may take: bit t
-    // for each transformation whose speed effect has a pixel in that box, bit 0 always.
-    std::vector<std::uint8_t> etapesApres(static_cast<std::size_t>(nc) * cote * cote * n);
-    std::vector<std::uint8_t> vitessesApres(static_cast<std::size_t>(nc) * cote * cote, 1);
+    // The checkpoints with a pixel within the box of the two cells (a move's samples stay in
+    // the box of its ends), bit k - 1 for checkpoint k, on one byte or two: a move from stage
+    // e may end at any stage up to the first checkpoint after e that is not there (n: it may
+    // end the lap). And the speed effects with a pixel there: bit 1 + t of the paths' byte.
+    const std::size_t octetsMarque = n > 8 ? 2 : 1;
+    std::vector<std::uint8_t> marques(static_cast<std::size_t>(nc) * cote * cote * octetsMarque);
     const auto indiceFenetre = [&](int c, int ox, int oy) {
         return static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy);
+    };
+    const auto etapeAtteinte = [&](std::size_t fenetreDeplacement, int e) {
+        const std::uint8_t* m = &marques[fenetreDeplacement * octetsMarque];
+        const unsigned marque = octetsMarque == 2 ? m[0] | unsigned{m[1]} << 8 : m[0];
+        return std::min(n, e + std::countr_one(marque >> e));
     };
     if (!enParallele(static_cast<std::size_t>(nc), 8, [&](std::size_t debut, std::size_t fin, int) {
             for (int c = static_cast<int>(debut); c < static_cast<int>(fin); ++c) {
@@ -365,18 +371,16 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                                   c2y = std::clamp(cy + oy, 0, ny_ - 1);
                         const int ax = std::min(cx, c2x), bx = std::max(cx, c2x);
                         const int ay = std::min(cy, c2y), by = std::max(cy, c2y);
-                        for (int e = 0; e < n; ++e) {
-                            int fin = e;
-                            while (fin < n && checkpointDans(fin + 1, ax, ay, bx, by))
-                                ++fin;
-                            etapesApres[indiceFenetre(c, ox, oy) * n +
-                                        static_cast<std::size_t>(e)] =
-                                static_cast<std::uint8_t>(fin);
-                        }
+                        unsigned marque = 0;
+                        for (int k = 1; k <= n; ++k)
+                            if (checkpointDans(k, ax, ay, bx, by)) marque |= 1u << (k - 1);
+                        std::uint8_t* mq = &marques[indiceFenetre(c, ox, oy) * octetsMarque];
+                        mq[0] = static_cast<std::uint8_t>(marque);
+                        if (octetsMarque == 2) mq[1] = static_cast<std::uint8_t>(marque >> 8);
                         for (int t = 1; t < nt; ++t)
                             if (checkpointDans(n + t, ax, ay, bx, by))
-                                vitessesApres[indiceFenetre(c, ox, oy)] |=
-                                    static_cast<std::uint8_t>(1 << t);
+                                chemin[indiceFenetre(c, ox, oy)] |=
+                                    static_cast<std::uint8_t>(1 << (1 + t));
                     }
             }
         }))
@@ -527,54 +531,44 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
         for (const std::uint16_t v : cones[static_cast<std::size_t>(w)])
             conesInverses[v].push_back(static_cast<std::uint16_t>(w));
 
+    const auto prend = [&](std::uint8_t voies, int t) { return t == 0 || (voies >> (1 + t) & 1); };
+
     // Every thread sets counts of one layer only, all the same, so the table does not depend
-    // on which thread sets which: each state and each F is claimed by one of them.
+    // on which thread sets which: each state and each F is claimed by one of them. A layer is
+    // the states of its count, found again in the table: no list of them is kept.
     h_.assign(etats, Aucun);
-    std::vector<std::uint8_t> fixe(etats, 0); // F settled: 1 where clicked, 2 stopped
-    std::vector<std::uint32_t> courant;
-    std::vector<std::vector<std::uint32_t>> suivants(static_cast<std::size_t>(equipe.Nombre()));
-    const auto poserH = [&](std::size_t i, int v, int fil) {
+    // F settled, 2 bits a state: 1 where clicked, 2 stopped.
+    std::vector<std::uint8_t> fixe((etats + 3) / 4, 0);
+    std::atomic<bool> nouveaux{false};
+    const auto poserH = [&](std::size_t i, int v) {
         std::atomic_ref<std::uint8_t> h(h_[i]);
         std::uint8_t libre = Aucun;
-        if (h.load(std::memory_order_relaxed) != Aucun ||
-            !h.compare_exchange_strong(libre, static_cast<std::uint8_t>(std::min(v, Aucun - 1)),
-                                       std::memory_order_relaxed))
-            return;
-        suivants[static_cast<std::size_t>(fil)].push_back(static_cast<std::uint32_t>(i));
+        if (h.load(std::memory_order_relaxed) == Aucun &&
+            h.compare_exchange_strong(libre, static_cast<std::uint8_t>(std::min(v, Aucun - 1)),
+                                      std::memory_order_relaxed) &&
+            !nouveaux.load(std::memory_order_relaxed))
+            nouveaux.store(true, std::memory_order_relaxed);
     };
-    const auto poserF = [&](int cx, int cy, int wx, int wy, int e, bool arrete, int v, int fil) {
-        std::atomic_ref<std::uint8_t> f(fixe[Indice(cx, cy, wx, wy, e)]);
-        const std::uint8_t bit = arrete ? 2 : 1;
+    const auto poserF = [&](int cx, int cy, int wx, int wy, int e, bool arrete, int v) {
+        const std::size_t i = Indice(cx, cy, wx, wy, e);
+        std::atomic_ref<std::uint8_t> f(fixe[i / 4]);
+        const auto bit = static_cast<std::uint8_t>((arrete ? 2 : 1) << (2 * (i % 4)));
         if ((f.load(std::memory_order_relaxed) & bit) ||
             (f.fetch_or(bit, std::memory_order_relaxed) & bit))
             return;
         if (!arrete) {
             for (const auto& [dx, dy] : noyau)
-                if (dansTable(wx - dx, wy - dy))
-                    poserH(Indice(cx, cy, wx - dx, wy - dy, e), v + 1, fil);
+                if (dansTable(wx - dx, wy - dy)) poserH(Indice(cx, cy, wx - dx, wy - dy, e), v + 1);
         } else {
             for (const std::uint16_t w : conesInverses[static_cast<std::size_t>(wy * nw_ + wx)])
-                poserH(Indice(cx, cy, w % nw_, w / nw_, e), v + 1, fil);
+                poserH(Indice(cx, cy, w % nw_, w / nw_, e), v + 1);
         }
     };
-    // The states of the next layer, those of every thread.
-    const std::size_t octetsTables = h_.capacity() + fixe.capacity() + route_.capacity() +
-                                     chemin.capacity() + etapesApres.capacity() +
-                                     vitessesApres.capacity();
-    const auto rassembler = [&] {
-        std::size_t octets = octetsTables + courant.capacity() * sizeof(std::uint32_t);
-        for (const auto& s : suivants)
-            octets += s.capacity() * sizeof(std::uint32_t);
-        octetsConstruction_ = std::max(octetsConstruction_, octets);
-        courant.clear();
-        for (auto& s : suivants) {
-            courant.insert(courant.end(), s.begin(), s.end());
-            std::vector<std::uint32_t>().swap(s);
-        }
-    };
+    octetsConstruction_ = h_.capacity() + fixe.capacity() + route_.capacity() + chemin.capacity() +
+                          marques.capacity();
     // One move: those that may end the lap or leave the table, and the states whose radius or
     // cone leaves it.
-    const bool fini = chaqueCellule([&](int c, int cx, int cy, int fil) {
+    const bool fini = chaqueCellule([&](int c, int cx, int cy, int) {
         for (int wy = 0; wy < nw_; ++wy)
             for (int wx = 0; wx < nw_; ++wx) {
                 const auto& ax = arriveesX[0][static_cast<std::size_t>(cx) * nw_ + wx];
@@ -585,13 +579,13 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                         if (ox > ax[0].Derniere || oy > ay[0].Derniere) continue;
                         const int c2x = cx + ox, c2y = cy + oy;
                         if (c2x < 0 || c2y < 0 || c2x >= nx_ || c2y >= ny_ ||
-                            !chemin[indiceFenetre(c, ox, oy)])
+                            !(chemin[indiceFenetre(c, ox, oy)] & 3))
                             continue;
                         // Beyond the table's displacements with any of those the move takes.
                         bool dehors = false;
-                        const std::uint8_t prises = vitessesApres[indiceFenetre(c, ox, oy)];
+                        const std::uint8_t voies = chemin[indiceFenetre(c, ox, oy)];
                         for (int t = 0; t < nt; ++t) {
-                            if (!(prises >> t & 1)) continue;
+                            if (!prend(voies, t)) continue;
                             const auto& tx = arriveesX[static_cast<std::size_t>(t)]
                                                       [static_cast<std::size_t>(cx) * nw_ + wx];
                             const auto& ty = arriveesY[static_cast<std::size_t>(t)]
@@ -599,12 +593,10 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                             dehors = dehors || tx[kx].Bas < 0 || ty[ky].Bas < 0 ||
                                      tx[kx].Haut >= nw_ || ty[ky].Haut >= nw_;
                         }
-                        const std::uint8_t voies = chemin[indiceFenetre(c, ox, oy)];
                         for (int e = 0; e < n; ++e)
-                            if (dehors || etapesApres[indiceFenetre(c, ox, oy) * n +
-                                                      static_cast<std::size_t>(e)] == n) {
-                                if (voies & 1) poserF(cx, cy, wx, wy, e, false, 0, fil);
-                                if (voies & 2) poserF(cx, cy, wx, wy, e, true, 0, fil);
+                            if (dehors || etapeAtteinte(indiceFenetre(c, ox, oy), e) == n) {
+                                if (voies & 1) poserF(cx, cy, wx, wy, e, false, 0);
+                                if (voies & 2) poserF(cx, cy, wx, wy, e, true, 0);
                             }
                     }
                 bool bord = coneDehors[static_cast<std::size_t>(wy * nw_ + wx)];
@@ -612,18 +604,29 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                     bord = bord || !dansTable(wx + dx, wy + dy);
                 if (bord)
                     for (int e = 0; e < n; ++e)
-                        poserH(Indice(cx, cy, wx, wy, e), 1, fil);
+                        poserH(Indice(cx, cy, wx, wy, e), 1);
             }
     });
     if (!fini) return;
-    for (int k = 1;; ++k) {
-        rassembler();
-        if (courant.empty()) break;
-        const bool couche =
-            enParallele(courant.size(), 4096, [&](std::size_t debut, std::size_t fin, int fil) {
-                for (std::size_t j = debut; j < fin; ++j) {
+    // Layer k: the states whose count is k, in blocks of whole words (eight counts read at
+    // once, a word skipped when none of them is k).
+    const std::size_t mots = (etats + 7) / 8;
+    for (int k = 1; k < Aucun - 1 && nouveaux.exchange(false); ++k) {
+        const std::uint64_t motifK = 0x0101010101010101ULL * static_cast<std::uint64_t>(k);
+        const bool couche = enParallele(mots, 4096, [&](std::size_t debut, std::size_t fin, int) {
+            for (std::size_t mot = debut; mot < fin; ++mot) {
+                std::uint64_t huit = 0;
+                for (std::size_t b = 0; b < 8 && mot * 8 + b < etats; ++b)
+                    huit |= std::uint64_t{std::atomic_ref<std::uint8_t>(h_[mot * 8 + b])
+                                              .load(std::memory_order_relaxed)}
+                            << (8 * b);
+                // A byte of huit ^ motifK is zero where the count is k.
+                const std::uint64_t x = huit ^ motifK;
+                if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) continue;
+                for (std::size_t b = 0; b < 8 && mot * 8 + b < etats; ++b) {
+                    if ((huit >> (8 * b) & 0xFF) != static_cast<std::uint64_t>(k)) continue;
                     // The state reached, and the moves that reach it.
-                    std::size_t i = courant[j];
+                    std::size_t i = mot * 8 + b;
                     const int w2x = static_cast<int>(i % static_cast<std::size_t>(nw_));
                     i /= static_cast<std::size_t>(nw_);
                     const int w2y = static_cast<int>(i % static_cast<std::size_t>(nw_));
@@ -638,25 +641,25 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                             for (const auto& [cy, wy] : inverseY[static_cast<std::size_t>(
                                      t)][static_cast<std::size_t>(c2y) * nw_ + w2y]) {
                                 const int c = cy * nx_ + cx;
-                                if (!occupee[static_cast<std::size_t>(c)] ||
-                                    !chemin[indiceFenetre(c, c2x - cx, c2y - cy)] ||
-                                    !(vitessesApres[indiceFenetre(c, c2x - cx, c2y - cy)] >> t & 1))
-                                    continue;
-                                const std::size_t base = indiceFenetre(c, c2x - cx, c2y - cy) * n;
-                                const std::uint8_t voies =
-                                    chemin[indiceFenetre(c, c2x - cx, c2y - cy)];
+                                if (!occupee[static_cast<std::size_t>(c)]) continue;
+                                const std::size_t f = indiceFenetre(c, c2x - cx, c2y - cy);
+                                const std::uint8_t voies = chemin[f];
+                                if (!(voies & 3) || !prend(voies, t)) continue;
                                 for (int e = 0; e <= e2; ++e) {
-                                    if (etapesApres[base + static_cast<std::size_t>(e)] < e2)
-                                        continue;
-                                    if (voies & 1) poserF(cx, cy, wx, wy, e, false, k, fil);
-                                    if (voies & 2) poserF(cx, cy, wx, wy, e, true, k, fil);
+                                    if (etapeAtteinte(f, e) < e2) continue;
+                                    if (voies & 1) poserF(cx, cy, wx, wy, e, false, k);
+                                    if (voies & 2) poserF(cx, cy, wx, wy, e, true, k);
                                 }
                             }
                 }
-            });
+            }
+        });
         if (!couche) return;
     }
-    std::vector<std::uint32_t>().swap(courant);
+    // Counts stop at 254: a state not reached by then needs at least that many moves.
+    if (nouveaux.load())
+        for (std::uint8_t& h : h_)
+            if (h == Aucun) h = Aucun - 1;
 }
 
 int TBorneCellules::Coups(const TEtatVoiture& etat) const {
