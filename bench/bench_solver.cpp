@@ -228,8 +228,9 @@ TJusquA JusquABorne(const TSolveur& s, const std::vector<TPoint>& ligne, int bor
     const TResultatSolveur r = s.Resoudre(s.Carte().EtatDepart(1), o);
     j.Secondes = Secondes(debut);
     j.Octets = r.Octets;
+    // The table's build held its working arrays beside the fields, before the search began.
     if (const TBorneCellules* t = cellules ? s.Cellules(Horloge::now(), nullptr, 0) : nullptr)
-        j.Octets = std::max(j.Octets, t->OctetsConstruction() + t->Octets());
+        j.Octets = std::max(j.Octets, t->OctetsConstruction() + s.OctetsChamps());
     j.Borne = std::max(j.Borne, r.BorneInferieure);
     return j;
 }

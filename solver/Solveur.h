@@ -77,6 +77,8 @@ class TSolveur {
 
     const TCarteSolveur& Carte() const { return carte_; }
     int Tours() const { return tours_; }
+    // The memory the distance fields hold.
+    std::size_t OctetsChamps() const { return bornes_->Octets(); }
 
   private:
     std::vector<TPoint> Faisceau(const TEtatVoiture& depart, std::size_t largeur,
