@@ -279,13 +279,16 @@ void BM_CourseGrossiere(benchmark::State& etat, const char* nom) {
         etat.counters["champs"] = s.Borne(s.Carte().EtatDepart(1));
     }
 }
-BENCHMARK_CAPTURE(BM_CourseGrossiere, ovale, "ovale.pcr")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CourseGrossiere, hippodrome, "hippodrome.pcr")
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_CourseGrossiere, virages, "virages.pcr")
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+// On the oval, the racecourse (two obstacle colours) and the twisty track.
+[[maybe_unused]] const bool CoursesGrossieres = [] {
+    for (const std::string nom : {"ovale", "hippodrome", "virages"})
+        benchmark::RegisterBenchmark(
+            ("BM_CourseGrossiere/" + nom).c_str(),
+            [nom](benchmark::State& etat) { BM_CourseGrossiere(etat, (nom + ".pcr").c_str()); })
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+    return true;
+}();
 
 // The former lattice search in the same run, with its own 10 s bound.
 void BM_RechercheTreillis(benchmark::State& etat, const char* nom) {
