@@ -357,9 +357,11 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
     const auto indiceFenetre = [&](int c, int ox, int oy) {
         return static_cast<std::size_t>(c) * cote * cote + fenetre(ox, oy);
     };
-    const auto etapeAtteinte = [&](std::size_t fenetreDeplacement, int e) {
+    const auto marqueDe = [&](std::size_t fenetreDeplacement) {
         const std::uint8_t* m = &marques[fenetreDeplacement * octetsMarque];
-        const unsigned marque = octetsMarque == 2 ? m[0] | unsigned{m[1]} << 8 : m[0];
+        return octetsMarque == 2 ? m[0] | unsigned{m[1]} << 8 : unsigned{m[0]};
+    };
+    const auto etapeAtteinte = [&](unsigned marque, int e) {
         return std::min(n, e + std::countr_one(marque >> e));
     };
     if (!enParallele(static_cast<std::size_t>(nc), 8, [&](std::size_t debut, std::size_t fin, int) {
@@ -593,8 +595,9 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                             dehors = dehors || tx[kx].Bas < 0 || ty[ky].Bas < 0 ||
                                      tx[kx].Haut >= nw_ || ty[ky].Haut >= nw_;
                         }
+                        const unsigned marque = marqueDe(indiceFenetre(c, ox, oy));
                         for (int e = 0; e < n; ++e)
-                            if (dehors || etapeAtteinte(indiceFenetre(c, ox, oy), e) == n) {
+                            if (dehors || etapeAtteinte(marque, e) == n) {
                                 if (voies & 1) poserF(cx, cy, wx, wy, e, false, 0);
                                 if (voies & 2) poserF(cx, cy, wx, wy, e, true, 0);
                             }
@@ -645,8 +648,9 @@ TBorneCellules::TBorneCellules(const TCarteSolveur& carte,
                                 const std::size_t f = indiceFenetre(c, c2x - cx, c2y - cy);
                                 const std::uint8_t voies = chemin[f];
                                 if (!(voies & 3) || !prend(voies, t)) continue;
+                                const unsigned marque = marqueDe(f);
                                 for (int e = 0; e <= e2; ++e) {
-                                    if (etapeAtteinte(f, e) < e2) continue;
+                                    if (etapeAtteinte(marque, e) < e2) continue;
                                     if (voies & 1) poserF(cx, cy, wx, wy, e, false, k);
                                     if (voies & 2) poserF(cx, cy, wx, wy, e, true, k);
                                 }

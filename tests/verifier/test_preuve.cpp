@@ -1,6 +1,7 @@
 // The proof command: its file read back and refused when damaged or of another track, a proof
 // interrupted after a pass and taken up, the command line's options.
 #include "PisteVerifiee.h"
+#include "PreuveEssai.h"
 #include "Verifier_Preuve.h"
 #include "Verifier_Sortie.h"
 
@@ -89,16 +90,6 @@ TEST(FichierPreuve, Durees) {
     EXPECT_EQ(DureePreuve(59.9), "59,9 s");
     EXPECT_EQ(DureePreuve(60.0), "1 min");
     EXPECT_EQ(DureePreuve(41 * 60 + 10), "41 min");
-}
-
-// A proof of that track on two threads within `mio` MiB, its file in "preuve".
-TOptionsPreuve OptionsEssai(const TPisteVerifiee& p, std::size_t mio) {
-    TOptionsPreuve o;
-    o.OctetsMax = mio << 20;
-    o.Fils = 2;
-    o.Dossier = p.Chemin("preuve");
-    o.DureeTour = std::chrono::milliseconds(200);
-    return o;
 }
 
 TEST(Preuve, InterrompueApresUnePassePuisReprise) {
